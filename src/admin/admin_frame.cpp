@@ -121,7 +121,7 @@ void DeleteAdminRecords(const AdminList& admin) {
         default: return;
         }
     }
-    if (ConfirmAction(DeletePhrase(admin, ids.size()), admin.deleteIcon) == 0) return;
+    if (ConfirmLoss(DeletePhrase(admin, ids.size()), admin.deleteIcon) == 0) return;
     std::vector<UnclearDelete> unclear;
     for (const qint32 id : ids) {
         if (admin.deleteRecord == nullptr) break;

@@ -279,7 +279,7 @@ void CancelWizard() {
     if (tk::ItemCount(kWizardList) > 0) {
         const QString question =
             QStringLiteral("You have not added all the [student]s in the list.\r\rDo you want to exit the Wizard?");
-        if (AskYesNo(question) != kAnswerYes) return;
+        if (AskYesNo(question, 0, kMessageQuestion | kMessageNoByDefault) != kAnswerYes) return;
     }
     HideDialogWindow(kStudentWizardWindow);
 }

@@ -558,7 +558,7 @@ void MarkPupilsInactive() {
         ShowInfoMessage(Headlined(QStringLiteral("No [student]s found."), body));
         return;
     }
-    if (ConfirmWideChange(phrase) == 0) return;
+    if (ConfirmLoss(phrase) == 0) return;
     ScopedTransferProgress progress(QStringLiteral("Marking %1 [students] as inactive").arg(count));
     const RequestResult marked = MarkFormInactive(signedIn.credentials, formId, kTransferStatusBar);
     progress.Hide();

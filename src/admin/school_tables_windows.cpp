@@ -215,7 +215,7 @@ void FillGradesList() {
 
 void WriteSampleGrades() {
     if (!tk::ControlExists(kGradesList)) return;
-    if (ConfirmAction(QStringLiteral("write a default set of grade options over the existing ones")) == 0) return;
+    if (ConfirmLoss(QStringLiteral("write a default set of grade options over the existing ones")) == 0) return;
     int row = 0;
     for (const SampleGrade& sample : kSampleGrades)
         SetEditedRow(kGradesList, row++, QString::fromUtf8(sample.name) + QLatin1Char('\t') +

@@ -243,7 +243,7 @@ bool ConfirmNewSet() {
     QString phrase = QStringLiteral("archive the current reports");
     if (OptionOn(kSetupArchiveRemoveOption)) phrase += QStringLiteral(", remove current [students]");
     phrase += QStringLiteral(" and start a new set of reports");
-    return ConfirmAction(phrase) != 0;
+    return ConfirmLoss(phrase) != 0;
 }
 
 AddLookup LookUpSetupReportAdd() {

@@ -38,15 +38,22 @@ int AskYesNoCancel(const QString& text, qint32 headerIcon, int style) {
     return AskQuestion(text, style | kMessageYesNoCancel, headerIcon);
 }
 
-int ConfirmAction(const QString& action, qint32 headerIcon, const QString& leadIn) {
+namespace {
+
+int Confirm(const QString& action, qint32 headerIcon, const QString& leadIn, int style) {
     const QString question = QStringLiteral("Sure?") + kEsc + leadIn + QLatin1Char(' ') + action + QLatin1Char('?');
-    return AskYesNo(question, headerIcon, kMessageQuestion) == kAnswerYes ? 1 : 0;
+    return AskYesNo(question, headerIcon, style) == kAnswerYes ? 1 : 0;
 }
 
-int ConfirmWideChange(const QString& action, qint32 headerIcon) {
-    const QString question =
-        QStringLiteral("Sure?") + kEsc + QStringLiteral("Are you sure you want to ") + action + QLatin1Char('?');
-    return AskYesNo(question, headerIcon, kMessageQuestion | kMessageDefaultNo) == kAnswerYes ? 1 : 0;
+}  // namespace
+
+int ConfirmAction(const QString& action, qint32 headerIcon, const QString& leadIn) {
+    return Confirm(action, headerIcon, leadIn, kMessageQuestion);
+}
+
+int ConfirmLoss(const QString& action, qint32 headerIcon) {
+    return Confirm(action, headerIcon, QStringLiteral("Are you sure you want to"),
+                   kMessageQuestion | kMessageNoByDefault);
 }
 
 int ShowSelectionTipWarning(int withTip) {

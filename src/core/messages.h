@@ -25,8 +25,8 @@ int AskYesNoCancel(const QString& text, qint32 headerIcon = 0, int style = 32);
 // "Sure?" over leadIn, a space, the action and "?"; 1 for Yes, else 0.
 int ConfirmAction(const QString& action, qint32 headerIcon = 0,
                   const QString& leadIn = QStringLiteral("Are you sure you want to"));
-// The same for a change to many records: No is the default answer.
-int ConfirmWideChange(const QString& action, qint32 headerIcon = 0);
+// The same for an action that deletes or drops text: No is the default answer.
+int ConfirmLoss(const QString& action, qint32 headerIcon = 0);
 // "Nothing selected!" with an optional tip on choosing several; always 0.
 int ShowSelectionTipWarning(int withTip);
 // The text with a failed request's reason appended when there is one and the

@@ -15,8 +15,8 @@
 
 namespace qm {
 
-// Style flags: bits 0-1 choose the buttons, 16/32/48 the kind, 256 No as the
-// default, 16384 Help.
+// Style flags: bits 0-1 choose the buttons, 16/32/48 the kind, 256 makes No
+// the default answer, 16384 Help.
 enum MessageStyle : int {
     kMessageOk = 0,
     kMessageYesNo = 1,
@@ -25,9 +25,9 @@ enum MessageStyle : int {
     kMessageQuestion = 32,
     kMessageWarning = 48,
     kMessageInformation = 64,
-    // With Yes and No: No is the answer Return gives, for a change to many
-    // records that one keystroke must not make.
-    kMessageDefaultNo = 256,
+    // A question whose Yes deletes or drops text: Return, and the focus the
+    // question opens with, answer No.
+    kMessageNoByDefault = 256,
     kMessageHelp = 16384,
 };
 

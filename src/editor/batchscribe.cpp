@@ -64,7 +64,9 @@ void SwitchBatchscribe() {
     if (reportPage.batchscribeMode != 0) {
         const QString question =
             Message(kTitle, QStringLiteral("You are already in Batchscribe.\r\rWould you like to leave Batchscribe?"));
-        if (AskYesNo(question) == kAnswerYes) LeaveBatchscribe();
+        // Leaving drops the text written here, so then No is the default.
+        const int style = kMessageQuestion | (BatchscribeHoldsText() ? kMessageNoByDefault : 0);
+        if (AskYesNo(question, 0, style) == kAnswerYes) LeaveBatchscribe();
         return;
     }
     if (editorChoices.currentSubjectId == 0) {
@@ -131,7 +133,9 @@ QString LeaveBatchscribeQuestion() {
 }
 
 bool LeaveBatchscribeAsking() {
-    if (BatchscribeHoldsText() && AskYesNo(LeaveBatchscribeQuestion()) != kAnswerYes) return false;
+    if (BatchscribeHoldsText() &&
+        AskYesNo(LeaveBatchscribeQuestion(), 0, kMessageQuestion | kMessageNoByDefault) != kAnswerYes)
+        return false;
     LeaveBatchscribe();
     return true;
 }

@@ -112,13 +112,13 @@ int AddPupilGroup() {
 int DeletePupilGroup() {
     const int index = FindSelectedGroupOption();
     if (index < 0) {
-        if (ConfirmAction(QStringLiteral("delete all groups")) != 1) return 0;
+        if (ConfirmLoss(QStringLiteral("delete all groups")) != 1) return 0;
         teacherGroups.groupNames.clear();
         return RefreshGroupButtons(-1, 1);
     }
     QStringList groups = NonEmptyGroups();
     if (index >= groups.size()) return RefreshGroupButtons(-1, 1);
-    if (ConfirmAction(QStringLiteral("delete the group called '") + GroupName(groups[index]) + u'\'') != 1) return 0;
+    if (ConfirmLoss(QStringLiteral("delete the group called '") + GroupName(groups[index]) + u'\'') != 1) return 0;
     groups.removeAt(index);
     teacherGroups.groupNames = JoinGroups(groups);
     return RefreshGroupButtons(-1, 1);

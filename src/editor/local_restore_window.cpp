@@ -199,7 +199,7 @@ void RestoreLocalBackup() {
     PageItem* item = FirstParagraphItem(subject);
     if (item == nullptr || item->readOnly != 0) return;
     const bool isText = item->type == kReportTextSection;
-    if (ConfirmAction(isText ? QStringLiteral("restore the text") : QStringLiteral("restore the grid")) == 0) return;
+    if (ConfirmLoss(isText ? QStringLiteral("restore the text") : QStringLiteral("restore the grid")) == 0) return;
     PutRestoredBackup(*item, backup, subject);
 }
 

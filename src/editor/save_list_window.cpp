@@ -117,7 +117,7 @@ bool HandleSaveListControl(const tk::Event& event) {
 // paragraph), and the file follows at once so a crash cannot bring them back.
 void DeleteSelectedQueueEntries(const tk::Event&) {
     if (tk::SelectedCount(kSaveList) == 0) return;
-    if (ConfirmAction(QStringLiteral("delete the selected items (no undo)")) == 0) return;
+    if (ConfirmLoss(QStringLiteral("delete the selected items (no undo)")) == 0) return;
     bool removed = false;
     for (int row = tk::ItemCount(kSaveList) - 1; row >= 0; --row) {
         if ((tk::ItemState(kSaveList, row) & tk::kRowSelected) == 0) continue;

@@ -83,7 +83,7 @@ void RecoverText() {
     if (item == nullptr) return;
     for (const SupportRecoveryEntry& entry : std::as_const(supportRecovery.supportRecoveryList)) {
         if (entry.subjectId != item->subjectId || entry.studentId != reportPage.currentStudentId) continue;
-        if (ConfirmAction(QStringLiteral("restore the text from recovery data")) == 0) return;
+        if (ConfirmLoss(QStringLiteral("restore the text from recovery data")) == 0) return;
         PutRestoredText(*item, DecodeServerText(entry.text), true);
         return;
     }
@@ -102,7 +102,7 @@ void RestoreDownloadedText() {
             continue;
         const QString noun = RestoreNoun(*item);
         if (noun.isEmpty()) return;
-        if (ConfirmAction(QStringLiteral("restore the ") + noun + QStringLiteral(" from the last downloaded copy")) == 0)
+        if (ConfirmLoss(QStringLiteral("restore the ") + noun + QStringLiteral(" from the last downloaded copy")) == 0)
             return;
         ParagraphRecord downloaded = paragraph;
         DeriveParagraphDisplay(downloaded);
@@ -122,7 +122,7 @@ void RestoreListedBackup(int k) {
     if (!ReadParagraphBackup(entry.path, backup)) return;
     const QString noun = RestoreNoun(*item);
     if (noun.isEmpty()) return;
-    if (ConfirmAction(QStringLiteral("reset the ") + noun + QStringLiteral(" to ") + FormatRelativeTime(entry.date)) == 0)
+    if (ConfirmLoss(QStringLiteral("reset the ") + noun + QStringLiteral(" to ") + FormatRelativeTime(entry.date)) == 0)
         return;
     PutRestoredBackup(*item, backup, qint32(contextMenuState.backupSubjectId));
 }
@@ -132,7 +132,7 @@ void ResetText() {
     if (item == nullptr) return;
     const QString noun = RestoreNoun(*item);
     if (noun.isEmpty()) return;
-    if (ConfirmAction(QStringLiteral("reset the ") + noun) == 0) return;
+    if (ConfirmLoss(QStringLiteral("reset the ") + noun) == 0) return;
     PutRestoredText(*item, item->defaultText, RestoresText(*item));
 }
 

@@ -188,7 +188,7 @@ int ImportGdprData(const QString& accountCode, const Credentials& credentials, i
     const auto run = std::make_unique<ImportWindowRun>();
     run->import.accountCode = accountCode;
     run->import.credentials = credentials;
-    run->running = ConfirmAction(QStringLiteral("upload data (no undo, will destroy existing data)")) != 0;
+    run->running = ConfirmLoss(QStringLiteral("upload data (no undo, will destroy existing data)")) != 0;
     SetWindowDisabled(shownOver, 1);
     ShowFramedWindow(kGdprImportWindow);
     tk::SetKeepAbove(kGdprImportWindow, true);

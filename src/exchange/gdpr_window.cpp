@@ -96,7 +96,7 @@ void FillGdprFields() {
 }
 
 void Forget() {
-    if (ConfirmAction(QStringLiteral("delete all personal school data (no undo)")) == 0) return;
+    if (ConfirmLoss(QStringLiteral("delete all personal school data (no undo)")) == 0) return;
     const QString name = Joined(tk::GetText(kForgetName));
     const QString position = Joined(tk::GetText(kForgetPosition));
     if (name.isEmpty() || position.isEmpty()) {

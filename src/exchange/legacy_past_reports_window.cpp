@@ -49,7 +49,9 @@ void BuildControls() {
     AddTermListItem(kLegacyMinimumCombo, QStringLiteral("All pupils"));
     for (int n = 1; n <= 9; ++n) AddTermListItem(kLegacyMinimumCombo, QString::number(n) + QStringLiteral("+ subjects"));
     tk::SetState(kLegacyMinimumCombo, 4);
-    tk::AddCanvas(kLegacyCanvas, {kWindow, 4, 89, 911, 478}, tk::kTakesKeys);
+    // Read and selected with the mouse only: it takes no keys, so Tab and
+    // Escape stay the window's once it has been clicked.
+    tk::AddCanvas(kLegacyCanvas, {kWindow, 4, 89, 911, 478});
     tk::AddScrollBar(kLegacyScrollBar, {kWindow, 915, 89, 25, 478}, tk::kVertical);
     tk::SetRange(kLegacyScrollBar, 0, legacyReports.rowCount);
     tk::SetPageStep(kLegacyScrollBar, 1);

@@ -425,6 +425,8 @@ void HandleAttendanceToggle(const tk::Event&) {
 
 void HandleAttendanceField(const tk::Event& event) {
     if (event.subtype == tk::kSubLostFocus) {
+        // Leaving the cell (Tab, Shift+Tab, a click elsewhere) takes its figure.
+        TakeTypedAttendanceFigure();
         DrawStudentOverviewGrid();
         return;
     }

@@ -138,7 +138,7 @@ void LoadSurfaceTemplate() {
     const qint64 index = tk::ItemData(kSurfaceTemplateCombo, entry) - 1;
     if (index >= 0 && index < frontPageTemplates.size() &&
         (SurfaceBoxEmpty(tk::GetText(kSurfaceScript)) ||
-         ConfirmAction(QStringLiteral("load this template, it will replace what you have now (you may have to "
+         ConfirmLoss(QStringLiteral("load this template, it will replace what you have now (you may have to "
                                       "adjust the custom fonts and/or margins)")) != 0)) {
         const FrontPageTemplate& t = frontPageTemplates[index];
         tk::SetText(kSurfaceScript, t.script);

@@ -95,7 +95,7 @@ void ShowFavouritesAgain() {
 }
 
 void DeleteAllFavourites() {
-    if (ConfirmAction(QStringLiteral("delete all favourites")) == 0) return;
+    if (ConfirmLoss(QStringLiteral("delete all favourites")) == 0) return;
     Favourites().clear();
     QFile::remove(sessionFolders.statementsFolder + kFavouritesFileName);
     ShowFavouritesAgain();
@@ -159,7 +159,7 @@ bool ReadFavouritesFile(const QString& path, QByteArray& bytes) {
 }
 
 void ImportFavourites() {
-    if (ConfirmAction(QStringLiteral("import favourites (will overwrite existing favourites)")) == 0) return;
+    if (ConfirmLoss(QStringLiteral("import favourites (will overwrite existing favourites)")) == 0) return;
     const QString folder = ChosenFolder(QStringLiteral("Import favourites"),
                                         QStringLiteral("You should choose a valid location to import from."));
     if (folder.isEmpty()) return;

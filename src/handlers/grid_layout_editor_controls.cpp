@@ -72,7 +72,7 @@ void LoadGridTemplate() {
     const qint64 index = tk::ItemData(kGridTemplateCombo, entry) - 1;
     if (index >= 0 && index < gridTemplates.size() &&
         (GridBoxEmpty(tk::GetText(kGridCellText)) ||
-         ConfirmAction(QStringLiteral("load this template, it will replace what you have now (you may have to "
+         ConfirmLoss(QStringLiteral("load this template, it will replace what you have now (you may have to "
                                       "adjust the grid fonts and/or margins)")) != 0)) {
         const GridTemplate& t = gridTemplates[index];
         tk::SetText(kGridCellText, t.cells);

@@ -78,7 +78,7 @@ void Update() {
 }  // namespace
 
 void ClearCacheData() {
-    if (ConfirmAction(QStringLiteral("clear the cache on this computer")) == 0) return;
+    if (ConfirmLoss(QStringLiteral("clear the cache on this computer")) == 0) return;
     const QString folder = dataFolders.documentsFolder;
     if (folder.isEmpty() || !DeleteDataFolder(folder)) {
         ShowWarningMessage(QStringLiteral("Cache not setup!"));
@@ -95,7 +95,7 @@ void ClearCacheData() {
 }
 
 void ClearAndRefreshLocalData() {
-    if (ConfirmAction(QStringLiteral("clear and refresh the local settings and data on this computer")) == 0) return;
+    if (ConfirmLoss(QStringLiteral("clear and refresh the local settings and data on this computer")) == 0) return;
     const QString folder = dataFolders.cacheFolder;
     if (folder.isEmpty()) {
         ShowWarningMessage(QStringLiteral("Local settings not setup!"));
@@ -106,7 +106,7 @@ void ClearAndRefreshLocalData() {
     BuildStatusGrid(-1);
     BuildAssessmentGrid(-1);
     if (!reportContent.pendingParagraphList.isEmpty() &&
-        ConfirmAction(QStringLiteral("do this as some report data was not saved online")) == 0)
+        ConfirmLoss(QStringLiteral("do this as some report data was not saved online")) == 0)
         return;
     if (!DeleteDataFolder(folder)) {
         ShowWarningMessage(QStringLiteral("Local settings not setup!"));
@@ -124,7 +124,7 @@ void ExitWithoutSaving() {
                                        QStringLiteral("Are you sure you want to exit without saving any edited "
                                                       "report text?\r\r(This will lose any report text changes "
                                                       "since you last saved)"));
-    if (AskYesNo(question) != kAnswerYes) return;
+    if (AskYesNo(question, 0, kMessageQuestion | kMessageNoByDefault) != kAnswerYes) return;
     startupState.quitRequested = 1;
     programExit.exitWithoutSaving = 1;
     const QString queueFile = dataFolders.userFolder + QStringLiteral("istack.txt");

@@ -63,7 +63,7 @@ void LoadTextTemplate(int chooser, int textBox) {
     const qint64 index = tk::ItemData(chooser, entry) - 1;
     if (index >= 0 && index < textTemplates.size()) {
         if (HoldsOnlySpaces(tk::GetText(textBox)) ||
-            ConfirmAction(QStringLiteral("load this template, it will replace what you have now.")) != 0)
+            ConfirmLoss(QStringLiteral("load this template, it will replace what you have now.")) != 0)
             tk::SetText(textBox, textTemplates[index].text);
     }
     tk::SetState(chooser, 0);

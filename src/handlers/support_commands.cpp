@@ -116,7 +116,7 @@ void CreateSupportBackup() {
     supportCommands.lastBackupFile = path;
     const QFileInfo existing(path);
     if (existing.exists() || existing.isSymLink()) {
-        if (ConfirmAction(QStringLiteral("overwrite ") + existing.fileName()) == 0) return;
+        if (ConfirmLoss(QStringLiteral("overwrite ") + existing.fileName()) == 0) return;
         // Gone before the walk, so that a backup kept in the data folder never
         // carries the one before it.
         QFile::remove(path);
@@ -137,7 +137,7 @@ void CreateSupportBackup() {
 }
 
 void DeleteCustomStatementBanks() {
-    if (ConfirmAction(QStringLiteral("delete all imported custom statement banks")) == 0) return;
+    if (ConfirmLoss(QStringLiteral("delete all imported custom statement banks")) == 0) return;
     qint64 count = 0;
     const QString folder = sessionFolders.statementsFolder;
     if (!folder.isEmpty()) {

@@ -172,7 +172,7 @@ void DeleteSearch() {
 }
 
 void DeleteAllSearches() {
-    if (ConfirmAction(QStringLiteral("delete all search history")) == 0) return;
+    if (ConfirmLoss(QStringLiteral("delete all search history")) == 0) return;
     tk::ClearItems(kSearchHistoryList);
     statementList.searchHistoryChanged = 1;
 }

@@ -61,9 +61,14 @@ bool IsModifierKey(int key) {
     }
 }
 
-// The one printable character a key press types, or 0.
+// The one printable character a key press types, or 0. Control, Meta and
+// Alt chords are commands (X gives an Alt chord its letter's text all the
+// same). AltGr is no Alt: X reports it as the group switch, which a composed
+// character keeps even where the keymap adds Alt to it, and Wayland not at all.
 char16_t TypedCharacter(const QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return 0;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods & (Qt::ControlModifier | Qt::MetaModifier)) return 0;
+    if ((mods & Qt::AltModifier) && !(mods & Qt::GroupSwitchModifier)) return 0;
     const QString text = event->text();
     if (text.isEmpty()) return 0;
     const char16_t c = text[0].unicode();
@@ -205,8 +210,15 @@ protected:
         QueueEvent(keyEvent(kSubKeyUp, event));
     }
 
+    // A canvas that takes keys keeps Tab for itself. A field placed on it (a
+    // cell being edited) is left by Tab and Shift+Tab, as any field is, and
+    // the keyboard comes back to the canvas the field belongs to.
     bool focusNextPrevChild(bool next) override {
-        return takesKeys_ ? false : QWidget::focusNextPrevChild(next);
+        if (!takesKeys_) return QWidget::focusNextPrevChild(next);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || focus == this || !isAncestorOf(focus)) return false;
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
 
 private:

@@ -88,6 +88,26 @@ private:
     Qt::MouseButton pendingDouble_ = Qt::NoButton;
 };
 
+// A list the focus arrives at without the teacher moving it there (its
+// window opening or coming back to the front) gets no current row of Qt's
+// choosing, which the program would read as the teacher's choice; Tab and
+// the arrows still pick the first row.
+class ListFocusWithoutChoice : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) return false;
+        auto* view = static_cast<QAbstractItemView*>(watched);
+        const QItemSelectionModel* selection = view->selectionModel();
+        // Setting "no row" tells the view a current row was chosen already.
+        if (selection != nullptr && !view->currentIndex().isValid() && !selection->hasSelection())
+            view->setCurrentIndex(QModelIndex());
+        return false;
+    }
+};
+
 class HyperlinkLabel : public QLabel {
 public:
     using QLabel::QLabel;
@@ -217,6 +237,8 @@ namespace detail {
 void InstallItemViewClicks(QAbstractItemView* view) {
     static ItemViewClicks* filter = new ItemViewClicks(qApp);
     view->viewport()->installEventFilter(filter);
+    static ListFocusWithoutChoice* focus = new ListFocusWithoutChoice(qApp);
+    view->installEventFilter(focus);
 }
 }  // namespace detail
 

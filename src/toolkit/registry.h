@@ -88,6 +88,11 @@ QWidget* CreateCanvasWidget(QWidget* parent, int flags);
 int KeyCanvasInFocus();
 void SetCanvasPointer(QWidget* canvas, int shape);
 
+// Gives an owned window with nothing focused its first field, list or view,
+// else the window itself: never a button (windows.cpp).
+class TkWindow;
+void FocusFirstEntry(TkWindow* window);
+
 // Drops and private drags on a control's widget (controls_drop.cpp).
 void InstallDropHandling(QWidget* widget);
 

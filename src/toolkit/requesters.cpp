@@ -135,6 +135,8 @@ std::optional<FontChoice> RunFontDialog(const FontChoice& start, const QString& 
 int Alert(const QString& title, const QString& text, int buttons) {
     AssertUiThread("tk::Alert");
     QMessageBox box(QMessageBox::NoIcon, title, text);
+    const bool noByDefault = (buttons & kAlertNoByDefault) != 0;
+    buttons &= ~kAlertNoByDefault;
     switch (buttons) {
     case kAlertYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case kAlertYesNoCancel:
@@ -143,6 +145,7 @@ int Alert(const QString& title, const QString& text, int buttons) {
         break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    if (noByDefault && buttons != kAlertOk) box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes: return kAnswerYes;
     case QMessageBox::No: return kAnswerNo;

@@ -13,6 +13,8 @@
 namespace tk {
 
 enum AlertButtons : int { kAlertOk = 0, kAlertYesNo = 1, kAlertYesNoCancel = 2 };
+// Added to the buttons: No, not Yes, is the default.
+inline constexpr int kAlertNoByDefault = 4;
 enum AlertAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
 
 // A plain alert with no owner window; usable before any window exists.

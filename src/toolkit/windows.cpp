@@ -100,8 +100,7 @@ void KeepLeastSize(TkWindow* window, const QSize& size) {
     window->setMinimumSize(least);
 }
 
-// Not lists: a list given the focus makes its first row current, which the
-// program would take for the user's choice.
+// Controls that take typing come first when a window opens.
 bool TakesTyping(int kind) {
     switch (kind) {
     case kTextField:
@@ -113,20 +112,7 @@ bool TakesTyping(int kind) {
     }
 }
 
-// A dialog shown with nothing focused starts in its first field, not on
-// whichever button was made first (often Help, which Return would press).
-void FocusFirstEntry(TkWindow* window) {
-    if (window->focusWidget() != nullptr || !IsTopLevel(window) || OwnerOf(window) == nullptr) return;
-    const detail::ControlRecord* first = nullptr;
-    for (const int control : detail::ControlsOfWindow(window->number())) {
-        const detail::ControlRecord* record = detail::FindControl(control);
-        if (record == nullptr || !TakesTyping(record->kind)) continue;
-        QWidget* widget = record->widget;
-        if (!widget->isVisibleTo(window) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)) continue;
-        if (first == nullptr || record->serial < first->serial) first = record;
-    }
-    if (first) first->widget->setFocus(Qt::OtherFocusReason);
-}
+bool IsPushButton(int kind) { return kind == kButton || kind == kImageButton; }
 
 void ShowTied(TkWindow* window) {
     TieToOwner(window);
@@ -147,6 +133,34 @@ void WindowsCentre(TkWindow* window) {
 }
 
 }  // namespace
+
+namespace detail {
+
+// A dialog shown with nothing focused starts in its first field that takes
+// typing, else in its first other control that takes the focus (a list, a
+// chooser, the page view), never on a button: the first one made is often
+// Help, which Return would press. With none of them the window itself has
+// the keyboard, and Return means its default button.
+void FocusFirstEntry(TkWindow* window) {
+    if (window->focusWidget() != nullptr || !IsTopLevel(window) || OwnerOf(window) == nullptr) return;
+    const detail::ControlRecord* first = nullptr;
+    bool firstTypes = false;
+    for (const int control : detail::ControlsOfWindow(window->number())) {
+        const detail::ControlRecord* record = detail::FindControl(control);
+        if (record == nullptr || IsPushButton(record->kind)) continue;
+        QWidget* widget = record->widget;
+        if (!widget->isVisibleTo(window) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)) continue;
+        const bool types = TakesTyping(record->kind);
+        if (first == nullptr || (types && !firstTypes) || (types == firstTypes && record->serial < first->serial)) {
+            first = record;
+            firstTypes = types;
+        }
+    }
+    if (first) first->widget->setFocus(Qt::OtherFocusReason);
+    else window->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace detail
 
 bool OpenWindow(int n, int width, int height, const QString& title, int flags, int owner) {
     if (n < 0 || n >= detail::kWindowSlots) return false;
@@ -195,7 +209,7 @@ void ShowWindow(int n) {
         window->setProperty("tkCentre", false);
     }
     window->setProperty("tkShown", true);
-    FocusFirstEntry(window);
+    detail::FocusFirstEntry(window);
     if (window->testAttribute(Qt::WA_ShowWithoutActivating) && QApplication::activeWindow() != window)
         window->keyboardOwner = QApplication::activeWindow();
     ShowTied(window);

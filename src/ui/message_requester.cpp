@@ -96,7 +96,7 @@ int ShowSystemMessage(const QString& text, int style) {
     } else if (buttons == tk::kAlertYesNo || buttons == tk::kAlertYesNoCancel) {
         QString shown = message;
         shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        answer = tk::Alert(title, shown, buttons);
+        answer = tk::Alert(title, shown, buttons | ((style & kMessageNoByDefault) ? tk::kAlertNoByDefault : 0));
     } else {
         tk::ShowSystemAlert(title, message);
     }
@@ -252,8 +252,8 @@ void Present(RequesterCall& call, const QString& text, int style, qint32 headerI
     tk::ShowWindow(kRequesterWindow);
     RefreshScrollBars();
     tk::ActivateWindow(kRequesterWindow);
-    call.defaultNo = (style & kMessageDefaultNo) != 0 && RequesterButtonOffered(kRequesterNo);
-    if (RequesterButtonOffered(kRequesterYes)) tk::SetFocus(call.defaultNo ? kRequesterNo : kRequesterYes);
+    call.noByDefault = (style & kMessageNoByDefault) != 0 && RequesterButtonOffered(kRequesterNo);
+    if (RequesterButtonOffered(kRequesterYes)) tk::SetFocus(call.noByDefault ? kRequesterNo : kRequesterYes);
     if (RequesterButtonOffered(kRequesterOk)) tk::SetFocus(kRequesterOk);
     if (requesterState.shownHook)
         requesterState.shownHook(windowHeaderTable.windowHeaders[kRequesterWindow].title, call.body);
@@ -286,7 +286,7 @@ void TutorialControl(RequesterCall& call, int control) {
 }
 
 // Return answers with the answer button that has the focus, else Ok, or the
-// call's default of Yes and No.
+// question's default.
 int ReturnAnswer(const RequesterCall& call) {
     const int focused = tk::FocusedControl(kRequesterWindow);
     if (RequesterButtonOffered(focused)) {
@@ -300,7 +300,7 @@ int ReturnAnswer(const RequesterCall& call) {
         }
     }
     if (RequesterButtonOffered(kRequesterOk)) return kAnswerOk;
-    return call.defaultNo ? kAnswerNo : kAnswerYes;
+    return call.noByDefault ? kAnswerNo : kAnswerYes;
 }
 
 // Escape backs out: Cancel where offered, else No, else the only answer,

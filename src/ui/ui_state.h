@@ -49,7 +49,7 @@ struct RequesterCall {
     bool closed = false;
     bool offersCheckBox = false;
     bool playing = false;  // the tutorial's Play button, local to the call
-    bool defaultNo = false;  // Return answers No unless another button has the focus
+    bool noByDefault = false;  // Return answers No unless another answer has the focus
     int activeWindow = -1;
     QList<int> heldWindows;
     QString body;

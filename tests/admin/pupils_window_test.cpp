@@ -758,7 +758,7 @@ TEST_F(PupilsWindowTest, MarkAsInactiveAsksForTheFormAndMovesItsPupilsOut) {
         ASSERT_EQ(answers.messages.size(), 1);
         EXPECT_EQ(answers.messages[0].notice.text.section(QChar(kHeadlineSeparator), 1), QLatin1String(c.question));
         // A whole form or school: No is the answer Return gives.
-        EXPECT_NE(answers.messages[0].notice.style & kMessageDefaultNo, 0);
+        EXPECT_NE(answers.messages[0].notice.style & kMessageNoByDefault, 0);
         const auto marked = Sent("markinactive");
         ASSERT_EQ(marked.size(), 1u);
         EXPECT_EQ(marked[0]["form"], QString::number(c.form));

@@ -17,6 +17,7 @@
 #include "model/report_page_state.h"
 #include "support/menu_input.h"
 #include "support/test_paths.h"
+#include "support/window_keys.h"
 #include "toolkit/requesters.h"
 #include "ui/main_window_layout.h"
 
@@ -481,6 +482,55 @@ TEST_F(AttendanceEditing, LeavingWhileEditingAsksAboutTheTypedFiguresFirst) {
         EXPECT_EQ(pupilOverview.attendanceEditing, 0);
         startupState.quitRequested = 0;
     }
+}
+
+// Keys as X delivers them, to the main window: Tab and Shift+Tab leave the
+// cell with its figure taken, so what is typed next never joins it, and
+// finishing offers both figures to save.
+TEST_F(AttendanceEditing, TabAndShiftTabLeaveTheCellTakingItsFigure) {
+    ClickAttendanceButton();
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        const char* typed;
+        AttendanceShown after;
+    } cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, 0, "120", {120, 3, 1, 2, 124}},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 1, "117", {117, 6, 1, 2, 124}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ShownOf(Row(c.row)), kSeeded);
+        PointAt(c.row, 5);
+        // Widened for the test, the overview runs under the editor side: the
+        // click goes to the field, with the focus a click gives.
+        QWidget* field = Widget(kGridCellField);
+        field->window()->activateWindow();
+        const QPoint middle = field->rect().center();
+        SendMouse(kGridCellField, QEvent::MouseButtonPress, middle, Qt::NoModifier);
+        field->setFocus(Qt::MouseFocusReason);
+        SendMouse(kGridCellField, QEvent::MouseButtonRelease, middle, Qt::NoModifier);
+        Settle();
+        ASSERT_EQ(QGuiApplication::focusWindow(), field->window()->windowHandle());
+        ASSERT_EQ(tk::FocusedControl(kMainWindow), kGridCellField);
+        test::TypeInActiveWindow(QString::fromLatin1(c.typed));
+        Settle();
+        test::PressKeyInActiveWindow(c.key, c.modifiers);
+        Settle();
+        EXPECT_NE(tk::FocusedControl(kMainWindow), kGridCellField) << "the cell was left";
+        test::TypeInActiveWindow(u"3"_s);
+        Settle();
+        EXPECT_EQ(tk::GetText(kGridCellField), QString::fromLatin1(c.typed));
+        EXPECT_EQ(ShownOf(Row(c.row)), c.after);
+    }
+    recorded.messages.clear();
+    ClickAttendanceButton();
+    ASSERT_FALSE(recorded.messages.isEmpty());
+    EXPECT_TRUE(recorded.messages[0].notice.text.startsWith(
+        u"Sure?\x1b" "Are you sure you want to save 2 change(s) to attendance?"_s))
+        << recorded.messages[0].notice.text.toStdString();
 }
 
 // A click near the middle of a figure, then typing and Tab, as a teacher

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -30,6 +31,7 @@
 #include "support/legacy_reports_writer.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"
+#include "support/window_keys.h"
 #include "toolkit/canvas.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
@@ -513,6 +515,36 @@ TEST_F(LegacyPastReports, ReopeningOnlyReparses) {
     EXPECT_EQ(tk::GetState(kLegacyPupilCombo), 1);
     EXPECT_EQ(tk::GetState(kLegacyScrollBar), 0);
     EXPECT_TRUE(tk::WindowVisible(kLegacyReportsWindow));
+}
+
+// The report view is clicked to select text, after which Tab and Shift+Tab
+// still move the focus on and Escape still closes the window, as in every
+// dialog: the view uses no key.
+TEST_F(LegacyPastReports, AClickedReportViewLeavesTabAndEscapeToItsWindow) {
+    Open();
+    QWidget* canvas = tk::detail::ControlWidget(kLegacyCanvas);
+    ASSERT_NE(canvas, nullptr);
+    const auto clickView = [&] {
+        QTest::mouseClick(canvas->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          canvas->mapTo(canvas->window(), QPoint(40, 40)));
+        Serve();
+        ASSERT_EQ(tk::FocusedControl(kLegacyReportsWindow), kLegacyCanvas);
+    };
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        clickView();
+        test::PressKeyInActiveWindow(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_NE(tk::FocusedControl(kLegacyReportsWindow), kLegacyCanvas);
+        EXPECT_GE(tk::FocusedControl(kLegacyReportsWindow), 0) << "the focus stays in the window";
+    }
+
+    clickView();
+    tk::ClearEvents();
+    test::PressKeyInActiveWindow(Qt::Key_Escape);
+    bool closeAsked = false;
+    for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent())
+        closeAsked = closeAsked || (e.kind == tk::kEventClose && e.window == kLegacyReportsWindow);
+    EXPECT_TRUE(closeAsked) << "Escape asks the window to close, as its close box does";
 }
 
 }  // namespace

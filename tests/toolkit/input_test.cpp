@@ -145,6 +145,48 @@ TEST_F(ExampleWindow, KeysGiveTextBeforeKeyDownAndRepeat) {
                                                                    kSubKeyDown, kSubTextInput, kSubKeyDown}));
 }
 
+// Keys come to the window that has the keyboard, as X sends them. An Alt
+// chord is a command, never typing (X still gives it the letter's text); a
+// character composed with AltGr types, whether the platform reports AltGr as
+// the group switch (X) or not at all (Wayland).
+TEST_F(ExampleWindow, AltChordsTypeNothingButAltGrCharactersType) {
+    QWidget* canvas = widget(cCanvas);
+    canvas->window()->activateWindow();
+    canvas->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), Handle(canvas));
+    Drain();
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char16_t* text;
+        char16_t typed;  // 0: nothing
+    } cases[] = {
+        {"Alt+F", Qt::Key_F, Qt::AltModifier, u"f", 0},
+        {"Alt+Shift+F", Qt::Key_F, Qt::AltModifier | Qt::ShiftModifier, u"F", 0},
+        {"Ctrl+Alt+F", Qt::Key_F, Qt::AltModifier | Qt::ControlModifier, u"f", 0},
+        {"Ctrl+B", Qt::Key_B, Qt::ControlModifier, u"\x02", 0},
+        {"Shift+F", Qt::Key_F, Qt::ShiftModifier, u"F", u'F'},
+        {"AltGr+E on X", Qt::Key_E, Qt::GroupSwitchModifier, u"\u20ac", u'\u20ac'},
+        {"AltGr+E with Alt also reported", Qt::Key_E, Qt::GroupSwitchModifier | Qt::AltModifier, u"\u20ac",
+         u'\u20ac'},
+        {"AltGr+E on Wayland", Qt::Key_E, Qt::NoModifier, u"\u20ac", u'\u20ac'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::sendKeyEvent(QTest::Click, Handle(canvas), c.key, QString::fromUtf16(c.text), c.modifiers);
+        const std::vector<Event> events = ControlEvents(cCanvas);
+        ASSERT_FALSE(events.empty());
+        if (c.typed == 0) {
+            EXPECT_EQ(Subtypes(events), (std::vector<int>{kSubKeyDown, kSubKeyUp}));
+        } else {
+            ASSERT_EQ(Subtypes(events), (std::vector<int>{kSubTextInput, kSubKeyDown, kSubKeyUp}));
+            EXPECT_EQ(events[0].character, c.typed);
+        }
+    }
+}
+
 TEST_F(ExampleWindow, WheelDeltasAddUpToWholeNotches) {
     QWidget* canvas = widget(cCanvas);
     struct Step {

@@ -74,6 +74,12 @@ TEST_F(MessageKeys, EscapeBacksOutAndReturnAnswersWithTheFocusedButton) {
         {"Return on No after Tab is No", kMessageQuestion | kMessageYesNo, {Qt::Key_Tab, Qt::Key_Return}, kAnswerNo},
         {"Return on Cancel is Cancel", kMessageYesNoCancel, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return},
          kAnswerCancel},
+        {"Return on a question that loses work is No", kMessageQuestion | kMessageYesNo | kMessageNoByDefault,
+         {Qt::Key_Return}, kAnswerNo},
+        {"Return with Cancel offered too is still No", kMessageYesNoCancel | kMessageNoByDefault, {Qt::Key_Return},
+         kAnswerNo},
+        {"Yes is one Shift+Tab away", kMessageQuestion | kMessageYesNo | kMessageNoByDefault,
+         {Qt::Key_Backtab, Qt::Key_Return}, kAnswerYes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -104,9 +104,9 @@ TEST_F(Requester, EachStyleOffersItsButtonsRightAligned) {
         {"YesNo", kMessageQuestion | kMessageYesNo, {kRequesterYes, kRequesterNo}, false, kAnswerYes},
         {"YesNoCancel", kMessageYesNoCancel, {kRequesterYes, kRequesterNo, kRequesterCancel}, false, kAnswerYes},
         // A change to many records: one Return must not make it.
-        {"YesNo, No the default", kMessageQuestion | kMessageYesNo | kMessageDefaultNo, {kRequesterYes, kRequesterNo},
+        {"YesNo, No the default", kMessageQuestion | kMessageYesNo | kMessageNoByDefault, {kRequesterYes, kRequesterNo},
          false, kAnswerNo},
-        {"YesNoCancel, No the default", kMessageYesNoCancel | kMessageDefaultNo,
+        {"YesNoCancel, No the default", kMessageYesNoCancel | kMessageNoByDefault,
          {kRequesterYes, kRequesterNo, kRequesterCancel}, false, kAnswerNo},
         {"unknown buttons give Ok", 3, {kRequesterOk}, false, kAnswerOk},
         {"Help", kMessageError | kMessageHelp, {kRequesterOk}, true, kAnswerOk},
