@@ -366,16 +366,8 @@ void AddForm(const Credentials& credentials, const FormFields& f) {
 // dialog was opened afresh since.
 bool SettleEarlierFormAdd(const Credentials& credentials, FormFields& fields) {
     const UnclearAdd earlier = unclearAdds.form;
-    const AddLookup found = LookUpFormAdd(credentials);
-    switch (found.check) {
-    case AddCheck::NotStored: return true;
-    case AddCheck::Unknown: ShowErrorMessage(UnclearAddText(QStringLiteral("[form]"), earlier)); return false;
-    case AddCheck::Stored: break;
-    }
-    FillFormWindows();
-    if (earlier.detached) ShowInfoMessage(StoredAfterAllText(QStringLiteral("[form]"), earlier.name));
-    else fields.id = found.storedId;
-    return true;
+    return SettleEarlierAdd(earlier, [&credentials] { return LookUpFormAdd(credentials); }, QStringLiteral("[form]"),
+                            earlier.name, [] { FillFormWindows(); }, fields.id);
 }
 
 void UpdateForm(const Credentials& credentials, const FormFields& f) {

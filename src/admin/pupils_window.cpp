@@ -450,20 +450,13 @@ void AddPupil(const PupilFields& f) {
 // dialog was opened afresh since.
 bool SettleEarlierPupilAdd(PupilFields& fields) {
     const UnclearAdd earlier = unclearAdds.pupil;
-    const AddLookup found = LookUpPupilAdd();
-    switch (found.check) {
-    case AddCheck::NotStored: return true;
-    case AddCheck::Unknown: ShowErrorMessage(UnclearAddText(QStringLiteral("[student]"), earlier)); return false;
-    case AddCheck::Stored: break;
-    }
-    FillStudentsList();
-    FillDocumentsList();
-    if (earlier.detached)
-        ShowInfoMessage(StoredAfterAllText(QStringLiteral("[student]"), FormatDisplayName(unclearAdds.pupilSent.forename,
-                                                                                           unclearAdds.pupilSent.surname)));
-    else
-        fields.id = found.storedId;
-    return true;
+    const QString sent = FormatDisplayName(unclearAdds.pupilSent.forename, unclearAdds.pupilSent.surname);
+    return SettleEarlierAdd(earlier, [] { return LookUpPupilAdd(); }, QStringLiteral("[student]"), sent,
+                            [] {
+                                FillStudentsList();
+                                FillDocumentsList();
+                            },
+                            fields.id);
 }
 
 void UpdatePupil(const PupilFields& f) {

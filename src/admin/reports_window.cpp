@@ -243,16 +243,8 @@ RequestResult CompleteStoredReport(qint32 id, const QString& name, qint32 season
 // was opened afresh since.
 bool SettleEarlierReportAdd(qint32& storedId) {
     const UnclearAdd earlier = unclearAdds.report;
-    const AddLookup found = LookUpReportAdd();
-    switch (found.check) {
-    case AddCheck::NotStored: return true;
-    case AddCheck::Unknown: ShowErrorMessage(UnclearAddText(QStringLiteral("report"), earlier)); return false;
-    case AddCheck::Stored: break;
-    }
-    FillReportWindows();
-    if (earlier.detached) ShowInfoMessage(StoredAfterAllText(QStringLiteral("report"), ShownReportName(earlier.name)));
-    else storedId = found.storedId;
-    return true;
+    return SettleEarlierAdd(earlier, [] { return LookUpReportAdd(); }, QStringLiteral("report"),
+                            ShownReportName(earlier.name), [] { FillReportWindows(); }, storedId);
 }
 
 // The set of the same name, hidden or not, other than the one edited.

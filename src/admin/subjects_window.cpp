@@ -378,16 +378,8 @@ void AddSubject(const QString& name, const QString& bank, qint32 storedId = 0) {
 // dialog was opened afresh since.
 bool SettleEarlierSubjectAdd(qint32& storedId) {
     const UnclearAdd earlier = unclearAdds.subject;
-    const AddLookup found = LookUpSubjectAdd();
-    switch (found.check) {
-    case AddCheck::NotStored: return true;
-    case AddCheck::Unknown: ShowErrorMessage(UnclearAddText(QStringLiteral("subject"), earlier)); return false;
-    case AddCheck::Stored: break;
-    }
-    FillSubjectsList();
-    if (earlier.detached) ShowInfoMessage(StoredAfterAllText(QStringLiteral("subject"), earlier.name));
-    else storedId = found.storedId;
-    return true;
+    return SettleEarlierAdd(earlier, [] { return LookUpSubjectAdd(); }, QStringLiteral("subject"), earlier.name,
+                            [] { FillSubjectsList(); }, storedId);
 }
 
 void RenameBuiltInSubject(SubjectRecord& subject, const QString& name, const QString& bank) {

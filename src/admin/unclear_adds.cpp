@@ -1,6 +1,8 @@
 // The words of an add whose outcome is not known yet.
 #include "admin/unclear_adds.h"
 
+#include "core/messages.h"
+
 namespace qm {
 
 QString UnclearAddText(const QString& recordWord, const UnclearAdd& add) {
@@ -16,6 +18,14 @@ QString UnclearAddText(const QString& recordWord, const UnclearAdd& add) {
 QString StoredAfterAllText(const QString& recordWord, const QString& name) {
     return QStringLiteral("The ") + recordWord + QStringLiteral(" \"") + name +
            QStringLiteral("\" of an earlier Ok was stored after all: it is in the list now.");
+}
+
+void ShowUnclearAdd(const QString& recordWord, const UnclearAdd& add) {
+    ShowErrorMessage(UnclearAddText(recordWord, add));
+}
+
+void ShowStoredAfterAll(const QString& recordWord, const QString& name) {
+    ShowInfoMessage(StoredAfterAllText(recordWord, name));
 }
 
 }  // namespace qm

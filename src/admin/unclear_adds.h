@@ -74,6 +74,32 @@ QString UnclearAddText(const QString& recordWord, const UnclearAdd& add);
 // out to be stored: it is in the list now.
 QString StoredAfterAllText(const QString& recordWord, const QString& name);
 
+// The messages of SettleEarlierAdd.
+void ShowUnclearAdd(const QString& recordWord, const UnclearAdd& add);
+void ShowStoredAfterAll(const QString& recordWord, const QString& name);
+
+// An earlier add whose outcome is unknown, settled on a fresh list before a
+// dialog's Ok sends anything: false while the list cannot be fetched (the
+// administrator is told). Found stored, the list is filled again and the
+// record is the one the dialog completes (storedId), unless the dialog was
+// opened afresh since (then the administrator is told it is listed).
+// `earlier` is a copy taken before `lookUp` settles the add; `shownName` how
+// the stored record is named.
+template <class LookUp>
+bool SettleEarlierAdd(const UnclearAdd& earlier, LookUp lookUp, const QString& recordWord, const QString& shownName,
+                      void (*refill)(), qint32& storedId) {
+    const AddLookup found = lookUp();
+    switch (found.check) {
+    case AddCheck::NotStored: return true;
+    case AddCheck::Unknown: ShowUnclearAdd(recordWord, earlier); return false;
+    case AddCheck::Stored: break;
+    }
+    refill();
+    if (earlier.detached) ShowStoredAfterAll(recordWord, shownName);
+    else storedId = found.storedId;
+    return true;
+}
+
 // A wizard row whose add did not come back "ok": the pupil as sent, and the
 // pupils there before. The row carries the key as its item data.
 struct UnclearWizardRow {

@@ -77,7 +77,9 @@ struct OpeningFocus : RecordWindowsAtHome, ::testing::WithParamInterface<OpenedW
         const int control = tk::detail::ControlOf(focus);
         EXPECT_FALSE(IsButton(control)) << "the focus is on button " << control << " \""
                                         << tk::GetText(control).toStdString() << '"';
-        if (IsList(control)) EXPECT_EQ(tk::GetState(control), -1) << "a row was chosen by the focus alone";
+        if (IsList(control)) {
+            EXPECT_EQ(tk::GetState(control), -1) << "a row was chosen by the focus alone";
+        }
 
         hub->ClearLog();
         pages.targets.clear();
