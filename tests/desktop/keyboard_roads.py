@@ -246,6 +246,13 @@ def expect(condition, message):
         raise Failure(message)
 
 
+def expect_saved(desk, words):
+    """Save clicked: the service receives a text holding `words`."""
+    click(desk, SAVE_BUTTON)
+    wait_for("a save", lambda: requests_of(desk, "saveparagraph"))
+    expect(any(words in t for _, t in saved_texts(desk)), f"saved: {saved_texts(desk)}")
+
+
 # ---- the roads --------------------------------------------------------------
 
 def road_message_keeps_the_keys_over_a_clicked_owner(desk):
@@ -256,9 +263,7 @@ def road_message_keeps_the_keys_over_a_clicked_owner(desk):
     key(desk, "Return")
     settle()
     type_text(desk, "Alpha")
-    click(desk, SAVE_BUTTON)
-    wait_for("a save", lambda: requests_of(desk, "saveparagraph"))
-    expect(any("Alpha" in t for _, t in saved_texts(desk)), f"saved: {saved_texts(desk)}")
+    expect_saved(desk, "Alpha")
     program.stop()
 
 
@@ -269,9 +274,7 @@ def road_bank_view_button_leaves_the_keys_in_the_text(desk):
     settle()
     click(desk, CURRICULUM_BUTTON)
     type_text(desk, "Bravo")
-    click(desk, SAVE_BUTTON)
-    wait_for("a save", lambda: requests_of(desk, "saveparagraph"))
-    expect(any("Bravo" in t for _, t in saved_texts(desk)), f"saved: {saved_texts(desk)}")
+    expect_saved(desk, "Bravo")
     program.stop()
 
 
@@ -384,9 +387,7 @@ def road_words_typed_during_a_fetch_that_ends_in_a_message(desk):
     key(desk, "Return")  # the service's 503 message
     settle(2)
     desk.hub("/__standin/faults/clear")
-    click(desk, SAVE_BUTTON)
-    wait_for("a save", lambda: requests_of(desk, "saveparagraph"))
-    expect(any("Delta" in t for _, t in saved_texts(desk)), f"saved: {saved_texts(desk)}")
+    expect_saved(desk, "Delta")
     program.stop()
 
 
