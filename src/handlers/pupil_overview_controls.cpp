@@ -32,6 +32,7 @@
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
+#include "ui/main_window_controls.h"
 #include "ui/window_state.h"
 
 namespace qm {
