@@ -88,13 +88,14 @@ struct OpeningFocus : RecordWindowsAtHome, ::testing::WithParamInterface<OpenedW
         EXPECT_TRUE(pages.targets.isEmpty()) << "Return opened " << pages.targets.join(u' ').toStdString();
     }
     bool checked = false;
+    QObject timers;  // a look still due when the test ends goes with it
 };
 
 TEST_P(OpeningFocus, StartsOffTheButtonsAndReturnOpensNoHelp) {
     const OpenedWindow& opened = GetParam();
     // A window that waits for its own events is looked at from inside its
     // wait, then closed as its close box would.
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(300, &timers, [&] {
         if (checked || !tk::WindowVisible(opened.window)) return;
         CheckOpened(opened);
         tk::Event close;
