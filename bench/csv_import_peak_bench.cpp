@@ -168,17 +168,17 @@ CsvImportRun ImportPupilCsvIntoCompactRows(const QString& path) {
     return run;
 }
 
-// The wizard window as the administrator fills it: the CSV button's question
-// answered, the file chosen, the summary shown, and the list drawn with all
-// its rows.
-CsvImportRun ImportPupilCsvIntoWizard(const QString& path) {
+// The wizard window as the administrator fills it through one of its import
+// buttons (CSV or Text): the button's question answered, the file chosen,
+// the summary shown, and the list drawn with all its rows.
+CsvImportRun ImportIntoWizard(int button, const QString& path) {
     tk::ClearItems(qm::kWizardList);
     tk::requesterScript.active = true;
     tk::requesterScript.answers = {path};
     tk::Event click;
     click.kind = tk::kEventControl;
     click.window = qm::kStudentWizardWindow;
-    click.control = qm::kWizardCsvButton;
+    click.control = button;
     click.subtype = tk::kSubClick;
     qm::HandleStudentWizardControl(click);
     QCoreApplication::processEvents();
@@ -188,23 +188,9 @@ CsvImportRun ImportPupilCsvIntoWizard(const QString& path) {
     return run;
 }
 
-// The wizard's Text button: the names file chosen, every name in its list.
-CsvImportRun ImportNamesIntoWizard(const QString& path) {
-    tk::ClearItems(qm::kWizardList);
-    tk::requesterScript.active = true;
-    tk::requesterScript.answers = {path};
-    tk::Event click;
-    click.kind = tk::kEventControl;
-    click.window = qm::kStudentWizardWindow;
-    click.control = qm::kWizardTextButton;
-    click.subtype = tk::kSubClick;
-    qm::HandleStudentWizardControl(click);
-    QCoreApplication::processEvents();
-    if (QWidget* list = tk::detail::ControlWidget(qm::kWizardList)) benchmark::DoNotOptimize(list->grab().isNull());
-    CsvImportRun run;
-    run.rows = tk::ItemCount(qm::kWizardList);
-    return run;
-}
+CsvImportRun ImportPupilCsvIntoWizard(const QString& path) { return ImportIntoWizard(qm::kWizardCsvButton, path); }
+
+CsvImportRun ImportNamesIntoWizard(const QString& path) { return ImportIntoWizard(qm::kWizardTextButton, path); }
 
 // The transfer file read as the wizard's CTF button reads it; refused or
 // read, the file was taken whole (rows counts it once).
