@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace tk {
 
 using detail::TkWindow;
@@ -139,21 +141,30 @@ namespace detail {
 // A dialog shown with nothing focused starts in its first field that takes
 // typing, else in its first other control that takes the focus (a list, a
 // chooser, the page view), never on a button: the first one made is often
-// Help, which Return would press. With none of them the window itself has
-// the keyboard, and Return means its default button.
+// Help, which Return would press. "First" is where the eye starts, top row
+// then left, not the order the controls were made in. With none of them the
+// window itself has the keyboard, and Return means its default button.
 void FocusFirstEntry(TkWindow* window) {
     if (window->focusWidget() != nullptr || !IsTopLevel(window) || OwnerOf(window) == nullptr) return;
     const detail::ControlRecord* first = nullptr;
     bool firstTypes = false;
+    QPoint firstAt;
+    const auto before = [](const QPoint& a, const QPoint& b) {
+        constexpr int kSameRow = 6;
+        if (std::abs(a.y() - b.y()) > kSameRow) return a.y() < b.y();
+        return a.x() < b.x();
+    };
     for (const int control : detail::ControlsOfWindow(window->number())) {
         const detail::ControlRecord* record = detail::FindControl(control);
         if (record == nullptr || IsPushButton(record->kind)) continue;
         QWidget* widget = record->widget;
         if (!widget->isVisibleTo(window) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)) continue;
         const bool types = TakesTyping(record->kind);
-        if (first == nullptr || (types && !firstTypes) || (types == firstTypes && record->serial < first->serial)) {
+        const QPoint at = widget->mapTo(window, QPoint(0, 0));
+        if (first == nullptr || (types && !firstTypes) || (types == firstTypes && before(at, firstAt))) {
             first = record;
             firstTypes = types;
+            firstAt = at;
         }
     }
     if (first) first->widget->setFocus(Qt::OtherFocusReason);

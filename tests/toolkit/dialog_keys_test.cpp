@@ -83,6 +83,7 @@ protected:
         bool drawnButtons = true;
         int defaultButton = 0;   // a button made with kButtonDefault
         bool returnShortcut = false;
+        bool lowerFieldMadeFirst = false;
     };
 
     void Open(const Build& b) {
@@ -101,8 +102,13 @@ protected:
             return made;
         };
         ASSERT_TRUE(button(cHelp, at(4, 170, 90, 25), "Help"));
-        ASSERT_TRUE(AddTextField(cName, at(4, 4, 200, 24), QStringLiteral("name")));
-        ASSERT_TRUE(AddTextEditor(cNotes, at(4, 32, 200, 60), QStringLiteral("notes")));
+        if (b.lowerFieldMadeFirst) {
+            ASSERT_TRUE(AddTextEditor(cNotes, at(4, 32, 200, 60), QStringLiteral("notes")));
+            ASSERT_TRUE(AddTextField(cName, at(4, 4, 200, 24), QStringLiteral("name")));
+        } else {
+            ASSERT_TRUE(AddTextField(cName, at(4, 4, 200, 24), QStringLiteral("name")));
+            ASSERT_TRUE(AddTextEditor(cNotes, at(4, 32, 200, 60), QStringLiteral("notes")));
+        }
         ASSERT_TRUE(AddCanvas(cKeys, at(210, 4, 100, 80), kTakesKeys));
         ASSERT_TRUE(button(cApply, at(120, 170, 90, 25), "Apply"));
         if (b.ok) {
@@ -224,6 +230,13 @@ TEST_F(DialogKeys, ADialogStartsInItsFirstField) {
     SetFocus(cOk);
     ShowWindow(kDialog);
     EXPECT_EQ(detail::WindowWidget(kDialog)->focusWidget(), detail::ControlWidget(cOk));
+}
+
+// The first field is the one at the top left, whatever order the window made
+// its fields in (the pupil wizard made its date field first).
+TEST_F(DialogKeys, TheFirstFieldIsTheTopLeftOneNotTheFirstMade) {
+    Open({.lowerFieldMadeFirst = true});
+    EXPECT_EQ(FocusedControl(kDialog), cName);
 }
 
 }  // namespace
