@@ -150,8 +150,11 @@ void WarnOfRowsLeftOut(const RowsTaken& taken) {
             .arg(taken.leftOut)));
 }
 
+// The birth date belongs to a row as the names do: with no row there is
+// nothing for it to write to, so it must not take the opening keyboard.
 void EnableNameFields(bool enabled) {
     for (const int field : kWizardNameFields) tk::EnableControl(field, enabled);
+    tk::EnableControl(kWizardDobField, enabled);
 }
 
 // ---- building

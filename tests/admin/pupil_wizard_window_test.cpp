@@ -208,8 +208,11 @@ TEST_F(PupilWizardTest, OpensEmptyFromThePupilsWindowAndForTheAdministratorFromT
     EXPECT_FALSE(tk::WindowEnabled(kStudentsWindow));
     EXPECT_EQ(tk::ItemCount(kWizardList), 0);
     EXPECT_EQ(tk::ControlData(kWizardList), -1);
-    for (int field : {kWizardUpnField, kWizardForenameField, kWizardKnownAsField, kWizardSurnameField})
+    // With no row the row's fields are shut, the date with the names, and
+    // the keyboard starts in the list rather than in a date with no row.
+    for (int field : {kWizardUpnField, kWizardForenameField, kWizardKnownAsField, kWizardSurnameField, kWizardDobField})
         EXPECT_FALSE(tk::detail::ControlWidget(field)->isEnabled()) << field;
+    EXPECT_EQ(tk::detail::WindowWidget(kStudentWizardWindow)->focusWidget(), tk::detail::ControlWidget(kWizardList));
     QStringList forms;
     for (int i = 0; i < tk::ItemCount(kWizardFormCombo); ++i) forms << tk::ItemText(kWizardFormCombo, i);
     EXPECT_EQ(forms, QStringList({u"- - -"_s, u"3P"_s, u"4M"_s, u"RO"_s}));
