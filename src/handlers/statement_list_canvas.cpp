@@ -49,6 +49,8 @@ QString WithoutLevelCode(const QString& text) {
 // The gap the teacher leaves after the sentence the caret follows (the
 // spaces between its mark and the caret); the school's rule when the caret
 // follows no such gap.
+QString SchoolsGap() { return schoolDetails.twospaces != 0 ? QStringLiteral("  ") : QStringLiteral(" "); }
+
 QString TeachersGapAtCaret() {
     if (const PageItem* item = ActiveTextItem()) {
         const QString& text = item->text;
@@ -59,17 +61,36 @@ QString TeachersGapAtCaret() {
         if (mark < caret && mark > 0 && QStringView(u".?!").contains(text[mark - 1]))
             return QString(caret - mark, u' ');
     }
-    return schoolDetails.twospaces != 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+    return SchoolsGap();
+}
+
+// Right after a word or a sentence the teacher typed without a blank, the
+// statement would run into it ("term.Grace reads..."): it gets the school's
+// gap after a sentence and one blank after a word.
+QString GapBeforeCaret() {
+    const PageItem* item = ActiveTextItem();
+    if (item == nullptr) return {};
+    const QString& text = item->text;
+    const qsizetype caret =
+        qBound(qsizetype(0), qsizetype(qMin(item->selectionStart, item->selectionEnd)), text.size());
+    if (caret == 0) return {};
+    const QChar before = text[caret - 1];
+    if (QStringView(u".?!").contains(before)) return SchoolsGap();
+    if (before.isLetterOrNumber() || QStringView(u",;:").contains(before)) return QStringLiteral(" ");
+    return {};
 }
 
 // A statement as the page takes it: no level code, a bullet line for a
-// leading "*", the teacher's gap after a sentence, the subject filled in.
+// leading "*", a gap from the text before it, the teacher's gap after a
+// sentence, the subject filled in.
 QString StatementToInsert(const QString& statement) {
     QString text = WithoutLevelCode(statement);
     if (text.startsWith(u'*')) {
         qsizetype start = 1;
         while (start < text.size() && text[start] == u' ') ++start;
         text = QStringLiteral("\n[bullet]") + text.mid(start);
+    } else if (!text.isEmpty() && !text.front().isSpace()) {
+        text.prepend(GapBeforeCaret());
     }
     if (text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?')) text += TeachersGapAtCaret();
     text.replace(QStringLiteral("[subject]"), editorChoices.lastSubject, Qt::CaseInsensitive);

@@ -474,7 +474,8 @@ TEST_F(StatementArea, ADoubleClickedStatementIsInsertedAsThePageTakesIt) {
 }
 
 // After a sentence the teacher ended with a gap of their own, the inserted
-// statement ends with the same gap; elsewhere with the school's.
+// statement ends with the same gap; elsewhere with the school's. Right after
+// a typed word or sentence it starts with a gap of its own.
 TEST_F(StatementArea, AnInsertedStatementEndsWithTheTeachersOwnGap) {
     const struct {
         const char* before;
@@ -486,8 +487,14 @@ TEST_F(StatementArea, AnInsertedStatementEndsWithTheTeachersOwnGap) {
         {"Great term! ", 1, "Great term! [Forename] reads with expression. "},
         {"", 1, "[Forename] reads with expression.  "},
         {"", 0, "[Forename] reads with expression. "},
-        {"Great term", 1, "Great term[Forename] reads with expression.  "},
         {"Great ", 1, "Great [Forename] reads with expression.  "},
+        // Typed right up to the caret, the statement does not run into it.
+        {"Great term.", 1, "Great term.  [Forename] reads with expression.  "},
+        {"Great term.", 0, "Great term. [Forename] reads with expression. "},
+        {"Great term", 1, "Great term [Forename] reads with expression.  "},
+        {"Great term,", 0, "Great term, [Forename] reads with expression. "},
+        {"Great term\n", 0, "Great term\n[Forename] reads with expression. "},
+        {"(", 0, "([Forename] reads with expression. "},
     };
     View(kFavouritesToggle);
     for (const auto& c : cases) {
