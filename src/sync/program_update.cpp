@@ -31,9 +31,9 @@ constexpr qsizetype kFirstBlockBytes = 1048576;
 constexpr qsizetype kSignatureBytes = 64;
 constexpr qsizetype kPublicKeyBytes = 32;
 
-const QString kReadOnlyText = QStringLiteral("The destination is read-only, possibly a file on Compact Disc?");
 const QString kNoMemoryText = QStringLiteral("Cannot allocate memory to start download.");
-const QString kBlockedText = QStringLiteral("File was blocked from being downloaded.");
+const QString kEmptyText =
+    QStringLiteral("The downloaded update was empty: nothing arrived, so something on the way may have blocked it.");
 const QString kNotVerifiedText = QStringLiteral("The downloaded update could not be verified.");
 const QString kCannotUpdateText = QStringLiteral("Cannot update program.");
 const QString kCannotRestartText = QStringLiteral("Cannot restart program.");
@@ -85,7 +85,7 @@ QString FetchVerified(QByteArray& file) {
     const QString address = UpdateDownloadAddress();
     Fetched program = Fetch(address);
     if (!program.error.isEmpty()) return program.error;
-    if (program.bytes.isEmpty()) return kBlockedText;
+    if (program.bytes.isEmpty()) return kEmptyText;
     const Fetched signature = Fetch(address + QStringLiteral(".sig"));
     if (!signature.error.isEmpty() ||
         !VerifyUpdateSignature(program.bytes, signature.bytes, programUpdate.trustedKey))
@@ -95,6 +95,12 @@ QString FetchVerified(QByteArray& file) {
 }
 
 QString PreviousProgramPath(const QString& programPath) { return programPath + QStringLiteral(".previous"); }
+
+// The teacher has to know which folder to fix or to ask about.
+QString ReadOnlyText(const QString& folder) {
+    return QStringLiteral("The program's folder ") + folder +
+           QStringLiteral(" cannot be written to (it may be read-only), so the update cannot be put there.");
+}
 
 }  // namespace
 
@@ -188,7 +194,9 @@ QString InstallProgramFile(const QString& programPath, const QByteArray& bytes, 
 
 RequestResult DownloadUpdate() {
     const QString programPath = programIdentity.programPath;
-    if (programPath.isEmpty() || !CanCreateIn(FolderOf(programPath))) return RequestResult::Failed(kReadOnlyText);
+    if (programPath.isEmpty()) return RequestResult::Failed(kCannotUpdateText);
+    const QString folder = FolderOf(programPath);
+    if (!CanCreateIn(folder)) return RequestResult::Failed(ReadOnlyText(folder));
     const ScopedTransferProgress progress(QStringLiteral("Downloading update"), 1);
     QByteArray file;
     QString error = FetchVerified(file);

@@ -169,11 +169,13 @@ TEST_F(ProgramUpdateTest, AFailedOrTamperedUpdateLeavesTheOldProgramAndSaysWhy) 
         {"the file changed on the way", newBytes + "x", releaseKey.Sign(newBytes), {}, unverified},
         {"no signature", newBytes, QByteArray(), {}, unverified},
         {"no update", QByteArray(), QByteArray(), {}, u"404\r\nNot Found"_s},
-        // Over TLS the transport itself reports an empty body.
+        // Said as what it is, whichever transport brought it: not as memory.
         {"an empty update", QByteArray(""), releaseKey.Sign(QByteArray("")), {},
-         u"Unable to allocate memory for binary data."_s},
+         u"The downloaded update was empty: nothing arrived, so something on the way may have blocked it."_s},
+        // The teacher is told which folder refused the file.
         {"a folder that takes no file", newBytes, releaseKey.Sign(newBytes), u"test.tmp"_s,
-         u"The destination is read-only, possibly a file on Compact Disc?"_s},
+         u"The program's folder "_s + folder +
+             u" cannot be written to (it may be read-only), so the update cannot be put there."_s},
         {"a write that stops half-way", newBytes, releaseKey.Sign(newBytes), u"/Quillmark"_s,
          u"Cannot update program."_s},
         {"a new program that cannot start", notAProgram, releaseKey.Sign(notAProgram), {},
@@ -204,6 +206,20 @@ TEST_F(ProgramUpdateTest, AFailedOrTamperedUpdateLeavesTheOldProgramAndSaysWhy) 
         EXPECT_EQ(ModeOf(program), kProgramMode);
         EXPECT_EQ(FolderEntries(), QStringList{u"Quillmark"_s}) << "no temporary file, kept copy or probe left";
     }
+}
+
+TEST_F(ProgramUpdateTest, AnEmptyUpdateIsCalledEmptyOnEitherTransport) {
+    Serve(QByteArray(""), releaseKey.Sign(QByteArray("")));
+    for (const int choice : {1, 2}) {
+        SCOPED_TRACE(choice);
+        connectionSettings.ServerConnection = choice;
+        recorded.messages.clear();
+        const RequestResult update = FinishProgram();
+        EXPECT_FALSE(update.ok);
+        EXPECT_TRUE(update.reason.startsWith(u"The downloaded update was empty"_s)) << update.reason.toStdString();
+        EXPECT_TRUE(ReadAll(program) == oldBytes);
+    }
+    connectionSettings.ServerConnection = 0;
 }
 
 // After a self-update failure the text is already there: nothing is
