@@ -14,6 +14,7 @@
 #include "sync/sync_state.h"
 #include "toolkit/system.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -43,12 +44,15 @@ QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin
 QByteArray SystemPath(const QString& path) { return QFile::encodeName(path); }
 
 // Whether a file can be made in `folder` at all, as a read-only disc or
-// folder would refuse it.
+// folder would refuse it. The probe is a new file of its own name, so a
+// file the teacher keeps there is never emptied or removed.
 bool CanCreateIn(const QString& folder) {
-    const QString probe = folder + QStringLiteral("test.tmp");
+    const QString probe =
+        folder + QStringLiteral(".update-probe-") + QString::number(QCoreApplication::applicationPid()) +
+        QStringLiteral(".tmp");
     if (FaultedWriteAllowance(probe, 1) >= 0) return false;
     QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
     file.close();
     file.remove();
     return true;

@@ -142,6 +142,20 @@ TEST_F(ProgramUpdateTest, AVerifiedUpdateReplacesTheProgramAndStartsItSignedIn) 
     EXPECT_EQ(FolderEntries(), (QStringList{u"Quillmark"_s, u"Quillmark.ran"_s}));
 }
 
+// The check that the folder takes a file must not take one of the teacher's.
+TEST_F(ProgramUpdateTest, TheFolderCheckLeavesTheTeachersOwnFilesAlone) {
+    Serve(newBytes, releaseKey.Sign(newBytes));
+    for (const QString& name : {u"test.tmp"_s, u"notes.txt"_s}) {
+        QFile own(folder + name);
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("the teacher's own");
+    }
+    EXPECT_TRUE(FinishProgram().ok);
+    EXPECT_EQ(ProbeReport(program).value(0), u"arg -licence"_s);
+    for (const QString& name : {u"test.tmp"_s, u"notes.txt"_s})
+        EXPECT_EQ(ReadAll(folder + name), QByteArray("the teacher's own")) << name.toStdString();
+}
+
 TEST_F(ProgramUpdateTest, NothingIsFetchedOrStartedUnlessAnUpdateWasAccepted) {
     Serve(newBytes, releaseKey.Sign(newBytes));
     signInState.updateRequested = 0;
@@ -173,7 +187,7 @@ TEST_F(ProgramUpdateTest, AFailedOrTamperedUpdateLeavesTheOldProgramAndSaysWhy) 
         {"an empty update", QByteArray(""), releaseKey.Sign(QByteArray("")), {},
          u"The downloaded update was empty: nothing arrived, so something on the way may have blocked it."_s},
         // The teacher is told which folder refused the file.
-        {"a folder that takes no file", newBytes, releaseKey.Sign(newBytes), u"test.tmp"_s,
+        {"a folder that takes no file", newBytes, releaseKey.Sign(newBytes), u".update-probe-"_s,
          u"The program's folder "_s + folder +
              u" cannot be written to (it may be read-only), so the update cannot be put there."_s},
         {"a write that stops half-way", newBytes, releaseKey.Sign(newBytes), u"/Quillmark"_s,
@@ -192,7 +206,7 @@ TEST_F(ProgramUpdateTest, AFailedOrTamperedUpdateLeavesTheOldProgramAndSaysWhy) 
         fileWriterFault.reset();
         if (!c.failAt.isEmpty()) {
             fileWriterFault.pathPart = c.failAt;
-            fileWriterFault.failAfterBytes = c.failAt == u"test.tmp"_s ? 0 : 1000;
+            fileWriterFault.failAfterBytes = c.failAt == u".update-probe-"_s ? 0 : 1000;
         }
         const RequestResult update = FinishProgram();
         fileWriterFault.reset();
