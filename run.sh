@@ -27,7 +27,21 @@ done
 
 bash scripts/deps.sh
 build=${QM_BUILD_DIR:-build}
-bash scripts/configure.sh "$build"
+# Configuring costs seconds at every start: a folder that configure.sh already
+# configured, with the options it gives, is only built (CMake still configures
+# again by itself when a CMakeLists.txt changes).
+configure_stamp() {
+  {
+    sha256sum scripts/configure.sh | cut -d' ' -f1
+    grep -E '^(CMAKE_GENERATOR|CMAKE_HOME_DIRECTORY|QM_[A-Z_]+):' "$build/CMakeCache.txt" 2>/dev/null || true
+  } | sha256sum | cut -d' ' -f1
+}
+stamp="$build/run-configured.stamp"
+if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/build.ninja" ] ||
+  [ "$(cat "$stamp" 2>/dev/null || true)" != "$(configure_stamp)" ]; then
+  bash scripts/configure.sh "$build"
+  configure_stamp >"$stamp"
+fi
 cmake --build "$build" --target Quillmark localhub
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-run.XXXXXX")

@@ -29,6 +29,7 @@
 #include "toolkit/events.h"
 #include "toolkit/files.h"
 #include "ui/documents_list.h"
+#include "ui/toolbars.h"
 
 namespace qm {
 
@@ -70,8 +71,31 @@ bool NonEmptyFile(const QString& path) {
     return info.isFile() && info.size() > 0;
 }
 
+// "2026 Edition (release 9.5.37)", as the window title names the version.
+QString EditionText(const QString& version) {
+    return version.left(4) + QStringLiteral(" Edition (release ") + version.mid(5) + QLatin1Char(')');
+}
+
+// The check itself is silent when nothing is newer (closing the login window
+// runs it too), but a teacher who clicked Update is owed an answer.
 void Update() {
-    CheckForUpdate();
+    switch (RunUpdateCheck()) {
+    case UpdateCheckEnd::kUpToDate:
+        ShowInfoMessage(Headlined(programIdentity.programTitle + QStringLiteral(" is up to date."),
+                                  QStringLiteral("This is ") + EditionText(startupResources.programVersion) +
+                                      QStringLiteral(", and no newer version is available.")));
+        // Nothing to offer any more: the button goes, as it would at sign-in.
+        SetMainToolbarButtonPressed(QStringLiteral("Update"), 0);
+        break;
+    case UpdateCheckEnd::kNoAnswer:
+        ShowWarningMessage(Headlined(QStringLiteral("The service did not say whether a newer version is available."),
+                                     QStringLiteral("Please try again later.")));
+        break;
+    case UpdateCheckEnd::kFailed:
+    case UpdateCheckEnd::kDeclined:
+    case UpdateCheckEnd::kImportantDeclined:
+    case UpdateCheckEnd::kAccepted: break;
+    }
     if (signInState.updateRequested != 0) startupState.quitRequested = 1;
 }
 

@@ -522,6 +522,15 @@ Outcome SecondTransportAttempt(Call& call) {
         return out;
     }
     out.noMore = true;
+    // libcurl hands over nothing for an empty body: that is an empty file,
+    // delivered as the first transport does, for the caller to judge.
+    if (buffers.binary.isEmpty() && !buffers.binaryLost) {
+        record.data = QByteArray();
+        record.dataSize = 0;
+        record.received.store(0);
+        record.error.clear();
+        return out;
+    }
     std::optional<QByteArray> block = record.data;
     const bool taken = TakeBinary(buffers.binary, buffers.binaryLost, block);
     if (!taken) {

@@ -6,27 +6,23 @@
 
 namespace qm {
 
-bool FetchJsonReply(const QString& command, const QString& body, int statusBar, JsonDocument& root,
-                    QString& jsonProblem) {
+RequestFailure FetchJson(const QString& command, const QString& body, int statusBar, JsonDocument& root,
+                         QString& jsonProblem) {
     jsonProblem.clear();
     RequestOutcome outcome = RunServerRequest(command, body, statusBar);
     switch (outcome.failure) {
-    case RequestFailure::kNone:
-        root = std::move(outcome.root);
-        return true;
-    case RequestFailure::kNoThread:
-        ShowWarningMessage(outcome.reason);
-        return false;
-    case RequestFailure::kTransport:
-        DescribeHttpStatus(outcome.reason);
-        return false;
-    case RequestFailure::kNoReply:
-        return false;
-    case RequestFailure::kNotJson:
-        jsonProblem = outcome.reason;
-        return false;
+    case RequestFailure::kNone: root = std::move(outcome.root); break;
+    case RequestFailure::kNoThread: ShowWarningMessage(outcome.reason); break;
+    case RequestFailure::kTransport: DescribeHttpStatus(outcome.reason); break;
+    case RequestFailure::kNoReply: break;
+    case RequestFailure::kNotJson: jsonProblem = outcome.reason; break;
     }
-    return false;
+    return outcome.failure;
+}
+
+bool FetchJsonReply(const QString& command, const QString& body, int statusBar, JsonDocument& root,
+                    QString& jsonProblem) {
+    return FetchJson(command, body, statusBar, root, jsonProblem) == RequestFailure::kNone;
 }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/json.h"
+#include "net/request_pipeline.h"
 
 namespace qm {
 
@@ -14,5 +15,8 @@ namespace qm {
 // True when `root` holds the reply.
 bool FetchJsonReply(const QString& command, const QString& body, int statusBar, JsonDocument& root,
                     QString& jsonProblem);
+// The same, telling how it failed: kNone when `root` holds the reply.
+RequestFailure FetchJson(const QString& command, const QString& body, int statusBar, JsonDocument& root,
+                         QString& jsonProblem);
 
 }  // namespace qm

@@ -136,18 +136,23 @@ void ReadVersionReply(const JsonValue& root, const QString& runningVersion) {
     SettleNewestVersion();
 }
 
-void DownloadVersionInfo(const QString& version, int statusBar) {
+VersionInfoRead DownloadVersionInfo(const QString& version, int statusBar) {
     const QString body = BuildVersionBody(version, connectionSettings.GetBetas != 0);
     versionLists.versionRevisions.clear();
     versionLists.versionChanges.clear();
 
     JsonDocument root;
     QString jsonProblem;
-    if (!FetchJsonReply(QStringLiteral("version"), body, statusBar, root, jsonProblem)) {
-        if (!jsonProblem.isEmpty()) ShowWarningMessage(jsonProblem);
-        return;
+    switch (FetchJson(QStringLiteral("version"), body, statusBar, root, jsonProblem)) {
+    case RequestFailure::kNone: break;
+    case RequestFailure::kNoReply: return VersionInfoRead::kNoAnswer;
+    case RequestFailure::kNotJson: ShowWarningMessage(jsonProblem); return VersionInfoRead::kFailureShown;
+    case RequestFailure::kNoThread:
+    case RequestFailure::kTransport: return VersionInfoRead::kFailureShown;
     }
+    if (root.type != JsonValue::Object) return VersionInfoRead::kNoAnswer;
     ReadVersionReply(root, version);
+    return VersionInfoRead::kRead;
 }
 
 QString SecondEditionWording(const QString& text) {
@@ -200,15 +205,21 @@ QString UpdateMessage(bool important) {
     return message;
 }
 
-int CheckForUpdate() {
+UpdateCheckEnd RunUpdateCheck() {
+    VersionInfoRead got;
     {
         const ScopedTransferProgress progress(QStringLiteral("Checking for update"), 1);
-        DownloadVersionInfo(startupResources.programVersion, kTransferStatusBar);
+        got = DownloadVersionInfo(startupResources.programVersion, kTransferStatusBar);
     }
 
     if (versionLists.versionRevisions.isEmpty()) {
         signInState.updateRequested = 0;
-        return 0;
+        switch (got) {
+        case VersionInfoRead::kRead: return UpdateCheckEnd::kUpToDate;
+        case VersionInfoRead::kFailureShown: return UpdateCheckEnd::kFailed;
+        case VersionInfoRead::kNoAnswer: break;
+        }
+        return UpdateCheckEnd::kNoAnswer;
     }
     for (const VersionRevision& revision : versionLists.versionRevisions) {
         if (revision.forced != 0) {
@@ -219,10 +230,15 @@ int CheckForUpdate() {
     const bool important = signInState.updateRequested == 1;
     if (AskYesNo(UpdateMessage(important), 0, kMessageQuestion) == kAnswerYes) {
         signInState.updateRequested = 1;
-        return 1;
+        return UpdateCheckEnd::kAccepted;
     }
     signInState.updateRequested = 0;
-    return important ? 1 : 0;
+    return important ? UpdateCheckEnd::kImportantDeclined : UpdateCheckEnd::kDeclined;
+}
+
+int CheckForUpdate() {
+    const UpdateCheckEnd end = RunUpdateCheck();
+    return end == UpdateCheckEnd::kAccepted || end == UpdateCheckEnd::kImportantDeclined ? 1 : 0;
 }
 
 int CompareVersions(const QString& a, const QString& b) {

@@ -11,10 +11,17 @@
 
 namespace qm {
 
+// How the "version" request went.
+enum class VersionInfoRead {
+    kRead,          // a reply object was read
+    kFailureShown,  // the teacher was told why not
+    kNoAnswer,      // no reply, or one that is not an object: nothing was said
+};
+
 // Fills the revision and change lists, newestVersion, betaAvailable and
 // possibly updateRequested from the "version" reply for `version`; shows its
 // own failure messages. statusBar shows the wait (0 = none).
-void DownloadVersionInfo(const QString& version, int statusBar);
+VersionInfoRead DownloadVersionInfo(const QString& version, int statusBar);
 
 // Reads a "version" reply object into the lists and globals (members by
 // lower-cased name, in document order), drops the revisions that are not
@@ -22,9 +29,22 @@ void DownloadVersionInfo(const QString& version, int statusBar);
 // betas were asked for, and settles newestVersion and betaAvailable.
 void ReadVersionReply(const JsonValue& root, const QString& runningVersion);
 
-// Asks the service, shows the changes and asks whether to update now. 1 when
-// accepted, or when the update is important and was declined; else 0.
-// updateRequested ends 1 only when accepted.
+// How an update check ended.
+enum class UpdateCheckEnd {
+    kUpToDate,          // the service listed nothing newer than this program
+    kFailed,            // no list to go by; the teacher was told why
+    kNoAnswer,          // no list to go by, and nothing was said
+    kDeclined,
+    kImportantDeclined,
+    kAccepted,
+};
+
+// Asks the service, shows the changes and asks whether to update now; says
+// nothing itself when nothing is newer. updateRequested ends 1 only when
+// accepted.
+UpdateCheckEnd RunUpdateCheck();
+// RunUpdateCheck as 1 when accepted, or when the update is important and was
+// declined; else 0.
 int CheckForUpdate();
 
 // The question CheckForUpdate shows for the present lists and globals.

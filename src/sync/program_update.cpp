@@ -14,6 +14,7 @@
 #include "sync/sync_state.h"
 #include "toolkit/system.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -31,9 +32,9 @@ constexpr qsizetype kFirstBlockBytes = 1048576;
 constexpr qsizetype kSignatureBytes = 64;
 constexpr qsizetype kPublicKeyBytes = 32;
 
-const QString kReadOnlyText = QStringLiteral("The destination is read-only, possibly a file on Compact Disc?");
 const QString kNoMemoryText = QStringLiteral("Cannot allocate memory to start download.");
-const QString kBlockedText = QStringLiteral("File was blocked from being downloaded.");
+const QString kEmptyText =
+    QStringLiteral("The downloaded update was empty: nothing arrived, so something on the way may have blocked it.");
 const QString kNotVerifiedText = QStringLiteral("The downloaded update could not be verified.");
 const QString kCannotUpdateText = QStringLiteral("Cannot update program.");
 const QString kCannotRestartText = QStringLiteral("Cannot restart program.");
@@ -43,12 +44,15 @@ QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin
 QByteArray SystemPath(const QString& path) { return QFile::encodeName(path); }
 
 // Whether a file can be made in `folder` at all, as a read-only disc or
-// folder would refuse it.
+// folder would refuse it. The probe is a new file of its own name, so a
+// file the teacher keeps there is never emptied or removed.
 bool CanCreateIn(const QString& folder) {
-    const QString probe = folder + QStringLiteral("test.tmp");
+    const QString probe =
+        folder + QStringLiteral(".update-probe-") + QString::number(QCoreApplication::applicationPid()) +
+        QStringLiteral(".tmp");
     if (FaultedWriteAllowance(probe, 1) >= 0) return false;
     QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
     file.close();
     file.remove();
     return true;
@@ -85,7 +89,7 @@ QString FetchVerified(QByteArray& file) {
     const QString address = UpdateDownloadAddress();
     Fetched program = Fetch(address);
     if (!program.error.isEmpty()) return program.error;
-    if (program.bytes.isEmpty()) return kBlockedText;
+    if (program.bytes.isEmpty()) return kEmptyText;
     const Fetched signature = Fetch(address + QStringLiteral(".sig"));
     if (!signature.error.isEmpty() ||
         !VerifyUpdateSignature(program.bytes, signature.bytes, programUpdate.trustedKey))
@@ -95,6 +99,12 @@ QString FetchVerified(QByteArray& file) {
 }
 
 QString PreviousProgramPath(const QString& programPath) { return programPath + QStringLiteral(".previous"); }
+
+// The teacher has to know which folder to fix or to ask about.
+QString ReadOnlyText(const QString& folder) {
+    return QStringLiteral("The program's folder ") + folder +
+           QStringLiteral(" cannot be written to (it may be read-only), so the update cannot be put there.");
+}
 
 }  // namespace
 
@@ -188,7 +198,9 @@ QString InstallProgramFile(const QString& programPath, const QByteArray& bytes, 
 
 RequestResult DownloadUpdate() {
     const QString programPath = programIdentity.programPath;
-    if (programPath.isEmpty() || !CanCreateIn(FolderOf(programPath))) return RequestResult::Failed(kReadOnlyText);
+    if (programPath.isEmpty()) return RequestResult::Failed(kCannotUpdateText);
+    const QString folder = FolderOf(programPath);
+    if (!CanCreateIn(folder)) return RequestResult::Failed(ReadOnlyText(folder));
     const ScopedTransferProgress progress(QStringLiteral("Downloading update"), 1);
     QByteArray file;
     QString error = FetchVerified(file);

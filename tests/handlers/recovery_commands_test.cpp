@@ -24,6 +24,8 @@
 #include "net/session_folders.h"
 #include "support/text_printers.h"
 #include "toolkit/system.h"
+#include "ui/toolbar_state.h"
+#include "ui/toolbars.h"
 
 namespace qm {
 namespace {
@@ -234,6 +236,45 @@ TEST_F(RecoveryCommands, AnAcceptedUpdateEndsTheProgramAndADeclinedOneChangesNot
         EXPECT_EQ(startupState.quitRequested, c.quit);
         EXPECT_GE(CountOf("version"), 1u);
         hub->ClearLog();
+    }
+}
+
+// A sign-in may name a newer version than the service's list holds (the
+// demo school lists only older ones): the teacher who clicked Update hears
+// how it stands, and the button goes once nothing newer is offered.
+TEST_F(RecoveryCommands, UpdateAlwaysAnswersTheClick) {
+    startupResources.programVersion = u"2026r9.5.37"_s;
+    programIdentity.programTitle = u"Quillmark"_s;
+    const struct {
+        const char* name;
+        const char* fault;  // on "version"; nullptr: the stand-in's own list
+        int status;
+        QString headline;
+        int buttonShown;
+    } cases[] = {
+        {"the demo list, all older", nullptr, 0, u"Quillmark is up to date."_s, 0},
+        {"no reply", "empty", 0, u"The service did not say whether a newer version is available."_s, 1},
+        {"service down", "http", 503, u"Network system message:"_s, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolbarItems.reset();
+        AddMainToolbarItem(47, u"Update"_s, kToolbarMenuCommand + 139, QString());
+        signInState.newestVersion = u"2027r1.0.00"_s;
+        startupState.quitRequested = 0;
+        recorded.messages.clear();
+        hub->ClearFaults();
+        if (c.fault) AddFault("version", c.fault, -1, "", c.status);
+        Choose(139);
+        hub->ClearFaults();
+        ASSERT_EQ(recorded.messages.size(), 1) << recorded.Texts().join(u'|').toStdString();
+        EXPECT_EQ(recorded.Headlines()[0], c.headline);
+        if (c.buttonShown == 0) {
+            EXPECT_TRUE(recorded.Texts()[0].contains(u"2026 Edition (release 9.5.37)"_s)) << "names this version";
+        }
+        EXPECT_EQ(toolbarItems.mainToolbarItems.value(0).visible, c.buttonShown);
+        EXPECT_EQ(startupState.quitRequested, 0);
+        EXPECT_EQ(signInState.updateRequested, 0);
     }
 }
 

@@ -281,9 +281,9 @@ TEST_F(TransportTest, BinaryDownloadDeliversExactBytes) {
     } rows[] = {
         {1, "update.bin", QByteArray::fromStdString(bytes), "", 1},
         {2, "update.bin", QByteArray::fromStdString(bytes), "", 1},
+        // An empty file is an empty block on both transports, never a memory failure.
         {1, "empty.bin", QByteArray(), "", 1},
-        // libcurl hands over nothing for an empty body: no block to deliver.
-        {2, "empty.bin", QByteArray("untouched"), "Unable to allocate memory for binary data.", 1},
+        {2, "empty.bin", QByteArray(), "", 1},
         {1, "missing.bin", QByteArray("untouched"), "404\r\nNot Found", 3},
     };
     for (const auto& row : rows) {

@@ -142,6 +142,20 @@ TEST_F(ProgramUpdateTest, AVerifiedUpdateReplacesTheProgramAndStartsItSignedIn) 
     EXPECT_EQ(FolderEntries(), (QStringList{u"Quillmark"_s, u"Quillmark.ran"_s}));
 }
 
+// The check that the folder takes a file must not take one of the teacher's.
+TEST_F(ProgramUpdateTest, TheFolderCheckLeavesTheTeachersOwnFilesAlone) {
+    Serve(newBytes, releaseKey.Sign(newBytes));
+    for (const QString& name : {u"test.tmp"_s, u"notes.txt"_s}) {
+        QFile own(folder + name);
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("the teacher's own");
+    }
+    EXPECT_TRUE(FinishProgram().ok);
+    EXPECT_EQ(ProbeReport(program).value(0), u"arg -licence"_s);
+    for (const QString& name : {u"test.tmp"_s, u"notes.txt"_s})
+        EXPECT_EQ(ReadAll(folder + name), QByteArray("the teacher's own")) << name.toStdString();
+}
+
 TEST_F(ProgramUpdateTest, NothingIsFetchedOrStartedUnlessAnUpdateWasAccepted) {
     Serve(newBytes, releaseKey.Sign(newBytes));
     signInState.updateRequested = 0;
@@ -169,11 +183,13 @@ TEST_F(ProgramUpdateTest, AFailedOrTamperedUpdateLeavesTheOldProgramAndSaysWhy) 
         {"the file changed on the way", newBytes + "x", releaseKey.Sign(newBytes), {}, unverified},
         {"no signature", newBytes, QByteArray(), {}, unverified},
         {"no update", QByteArray(), QByteArray(), {}, u"404\r\nNot Found"_s},
-        // Over TLS the transport itself reports an empty body.
+        // Said as what it is, whichever transport brought it: not as memory.
         {"an empty update", QByteArray(""), releaseKey.Sign(QByteArray("")), {},
-         u"Unable to allocate memory for binary data."_s},
-        {"a folder that takes no file", newBytes, releaseKey.Sign(newBytes), u"test.tmp"_s,
-         u"The destination is read-only, possibly a file on Compact Disc?"_s},
+         u"The downloaded update was empty: nothing arrived, so something on the way may have blocked it."_s},
+        // The teacher is told which folder refused the file.
+        {"a folder that takes no file", newBytes, releaseKey.Sign(newBytes), u".update-probe-"_s,
+         u"The program's folder "_s + folder +
+             u" cannot be written to (it may be read-only), so the update cannot be put there."_s},
         {"a write that stops half-way", newBytes, releaseKey.Sign(newBytes), u"/Quillmark"_s,
          u"Cannot update program."_s},
         {"a new program that cannot start", notAProgram, releaseKey.Sign(notAProgram), {},
@@ -190,7 +206,7 @@ TEST_F(ProgramUpdateTest, AFailedOrTamperedUpdateLeavesTheOldProgramAndSaysWhy) 
         fileWriterFault.reset();
         if (!c.failAt.isEmpty()) {
             fileWriterFault.pathPart = c.failAt;
-            fileWriterFault.failAfterBytes = c.failAt == u"test.tmp"_s ? 0 : 1000;
+            fileWriterFault.failAfterBytes = c.failAt == u".update-probe-"_s ? 0 : 1000;
         }
         const RequestResult update = FinishProgram();
         fileWriterFault.reset();
@@ -204,6 +220,20 @@ TEST_F(ProgramUpdateTest, AFailedOrTamperedUpdateLeavesTheOldProgramAndSaysWhy) 
         EXPECT_EQ(ModeOf(program), kProgramMode);
         EXPECT_EQ(FolderEntries(), QStringList{u"Quillmark"_s}) << "no temporary file, kept copy or probe left";
     }
+}
+
+TEST_F(ProgramUpdateTest, AnEmptyUpdateIsCalledEmptyOnEitherTransport) {
+    Serve(QByteArray(""), releaseKey.Sign(QByteArray("")));
+    for (const int choice : {1, 2}) {
+        SCOPED_TRACE(choice);
+        connectionSettings.ServerConnection = choice;
+        recorded.messages.clear();
+        const RequestResult update = FinishProgram();
+        EXPECT_FALSE(update.ok);
+        EXPECT_TRUE(update.reason.startsWith(u"The downloaded update was empty"_s)) << update.reason.toStdString();
+        EXPECT_TRUE(ReadAll(program) == oldBytes);
+    }
+    connectionSettings.ServerConnection = 0;
 }
 
 // After a self-update failure the text is already there: nothing is
