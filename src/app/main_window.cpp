@@ -154,7 +154,7 @@ void SetSplitterRules() {
     constexpr Rule kRules[] = {
         {kToolbarSplitter, 0, 0, 20},
         {kStatementSplitter, 1, 1, 5},
-        {kSideSplitter, 0, 0, 5},
+        {kSideSplitter, 0, 0, kLeastPupilSideWidth},
         {kBankSplitter, 0, 0, 5},
     };
     for (const Rule& rule : kRules) {

@@ -52,9 +52,9 @@ void PlaceRequesterOverMainWindow() {
 void FollowMainWindowMoves() { BindToWindowMove(kMainWindow, PlaceHelpWindows); }
 
 int FirstPupilSideWidth(int windowWidth) {
-    constexpr int kAllColumns = 812;       // the list's ten columns, its scroll bar and frame
-    constexpr int kLeastPageWidth = 628;   // the report page beside it
-    return std::clamp(windowWidth - kLeastPageWidth, kFirstSidePaneWidth, kAllColumns);
+    constexpr int kAllColumns = 812;  // the list's ten columns, its scroll bar and frame
+    constexpr int kHandleRoom = 8;    // the divider between them
+    return std::clamp(windowWidth - kLeastPageSideWidth - kHandleRoom, kFirstSidePaneWidth, kAllColumns);
 }
 
 void SetFirstSplitterPositions() {
@@ -63,10 +63,10 @@ void SetFirstSplitterPositions() {
     const int width = tk::InnerWidth(kMainWindow);
     tk::SetState(kToolbarSplitter, toolbarHeight);
     tk::SetState(kStatementSplitter, tk::InnerHeight(kMainWindow) - kStatementAreaReserve);
-    // The editor's toolbar is one row that shrinks its icons only so far:
-    // the divider stops before the page side would cut its last buttons off,
-    // as it does for a kept divider.
-    tk::SetPaneMinimum(kSideSplitter, 1, EditorToolbarLeastWidth());
+    // The divider stops before the page side would make the page's text too
+    // small or cut the editor toolbar's last buttons off, as it does for a
+    // kept divider.
+    KeepSidePaneLeasts(width);
     tk::SetState(kSideSplitter, KeptDivider(userSettings.PupilListWidth, FirstPupilSideWidth(width), width));
     tk::SetState(kBankSplitter, KeptDivider(userSettings.BankListWidth, kFirstSidePaneWidth, width));
     ArrangeMainWindow();

@@ -9,8 +9,8 @@ namespace qm {
 inline constexpr int kFirstSidePaneWidth = 286;  // the bank area; the pupil side at least
 
 // The pupil side's first width in a window `windowWidth` wide: every column
-// of the pupil list where the report page keeps 628, else what is left to
-// the side, at least kFirstSidePaneWidth.
+// of the pupil list where the page side and the divider keep 628, else what
+// is left to the side, at least kFirstSidePaneWidth.
 int FirstPupilSideWidth(int windowWidth);
 
 // Every later message and the newsletter form stand over the main window.

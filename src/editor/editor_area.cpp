@@ -35,9 +35,12 @@ constexpr int kBarHeight = 33;             // group bar and Batchscribe bar
 constexpr int kPageMargin = 25;            // px around the column of canvases
 constexpr int kFitWidthAllowance = 75;     // px of the area not given to the page at fit width
 
-// An area narrower than the allowance would give a negative zoom, and with it
-// negative canvas sizes and positions: the page shrinks to a sliver instead.
-constexpr double kLeastFitZoom = 0.01;
+// Fitted to a narrow area the page's text became too small to read: below
+// the zoom that fits an A4 page to the page side's least width the page
+// keeps that zoom and scrolls sideways instead. It also keeps a narrower
+// area than the allowance from giving a negative zoom.
+constexpr int kA4Width = 2100;
+constexpr double kLeastFitZoom = double(kLeastPageSideWidth - kFitWidthAllowance) / kA4Width;
 
 // "RenderScale" 1 to 8; any other value fits the page to the area's width.
 double ZoomFor(qint64 renderScale, int areaWidth, int pageWidth) {

@@ -1082,6 +1082,11 @@ void SetPaneKeepsSize(int n, int pane) {
     for (int i = 0; i < splitter->count(); ++i) splitter->setStretchFactor(i, i == pane ? 0 : 1);
 }
 
+int SplitterHandleWidth(int n) {
+    auto* splitter = As<QSplitter>(n, kSplitter);
+    return splitter ? splitter->handleWidth() : 0;
+}
+
 // --- scroll areas ------------------------------------------------------------------
 
 void SetInnerSizeIfChanged(int n, int width, int height) {

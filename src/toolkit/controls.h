@@ -237,6 +237,8 @@ int TabStripHeight(int n);
 void SetPaneMinimum(int n, int pane, int minimum);
 // The pane that keeps its size when the splitter grows or shrinks.
 void SetPaneKeepsSize(int n, int pane);
+// The width of the handle between the panes; 0 for no splitter.
+int SplitterHandleWidth(int n);
 
 // --- scroll areas ---
 // Size of the scrolled content; kLeaveUnchanged keeps a value. Nothing changes

@@ -58,8 +58,15 @@ inline constexpr int kGroupButtons = 10;
 inline constexpr int kHeadingOptions = 21;
 inline constexpr int kMainStatusBar = 0;  // the main window's status bar
 // The least height of the pupil side over the statements: its toolbar, the
-// report and form rows on two lines, the list's header and two pupils.
-inline constexpr int kLeastPupilSideHeight = 33 + 62 + 100 + 2 * 27;
+// report and form choices and "Edit Attendance" on three rows, the list's
+// header and two pupils.
+inline constexpr int kLeastPupilSideHeight = 33 + 91 + 100 + 2 * 27;
+// The least width of the pupil side: its report choice whole.
+inline constexpr int kLeastPupilSideWidth = 286;
+// The least width of the report page's side: the page fits it at the least
+// zoom at which its text reads easily (a line of the school's text about 13
+// px high). A narrower window takes the room from the pupil side first.
+inline constexpr int kLeastPageSideWidth = 620;
 
 // The preview window and its controls.
 inline constexpr int kPreviewHelpButton = 192;

@@ -18,7 +18,15 @@ namespace qm {
 namespace {
 
 constexpr int kMainL = tk::kLeaveUnchanged;
-constexpr int kNarrowPupilSide = 564;  // below it the form choice takes a row of its own
+// The pupil side's choices: a caption right-aligned before its combo box,
+// rows 29 apart, "Edit Attendance" after them.
+constexpr int kChoiceRowPitch = 29;
+constexpr int kChoiceLeft = 4;
+constexpr int kCaptionToCombo = 69;
+constexpr int kChoiceWidth = kCaptionToCombo + 209;  // caption and combo box
+constexpr int kAttendanceWidth = 184;
+constexpr int kChoiceGap = 4;
+constexpr int kLeastSplitterPane = 5;
 constexpr int kHeadingButtonGap = 6;
 constexpr int kTutorialTop = 2;
 
@@ -27,7 +35,42 @@ int Size(int value) { return std::max(0, value); }
 
 bool Shown(int window) { return tk::WindowExists(window) && tk::WindowVisible(window); }
 
+int RowTop(int row) { return kChoiceLeft + row * kChoiceRowPitch; }
+
+// Places the form choice and "Edit Attendance" after the report choice,
+// wrapping what does not fit into `w`; returns the rows' bottom. A button
+// left past the side's edge lay hidden under the page.
+int ArrangePupilChoices(int w) {
+    int formRow = 0;
+    int formX = kChoiceLeft + kChoiceWidth + kChoiceGap;
+    if (formX + kChoiceWidth > w) {
+        formRow = 1;
+        formX = kChoiceLeft;
+    }
+    tk::MoveControl(kFormCaption, formX, RowTop(formRow) + 4, kMainL, kMainL);
+    tk::MoveControl(kFormCombo, formX + kCaptionToCombo, RowTop(formRow), kMainL, kMainL);
+    int attendanceRow = formRow;
+    int attendanceX = formX + kChoiceWidth + kChoiceGap;
+    if (attendanceX + kAttendanceWidth > w) {
+        // Under the combo boxes, clear of their captions.
+        attendanceRow = formRow + 1;
+        attendanceX = kChoiceLeft + kCaptionToCombo;
+    }
+    tk::MoveControl(kAttendanceToggle, attendanceX, RowTop(attendanceRow), kMainL, kMainL);
+    return RowTop(attendanceRow + 1);
+}
+
 }  // namespace
+
+void KeepSidePaneLeasts(int width) {
+    if (!tk::ControlExists(kSideSplitter)) return;
+    const int room = width - tk::SplitterHandleWidth(kSideSplitter);
+    const int toolbar = EditorToolbarLeastWidth();
+    const int page = std::max(toolbar, std::min(kLeastPageSideWidth, room - kLeastPupilSideWidth));
+    const int pupils = std::clamp(room - page, kLeastSplitterPane, kLeastPupilSideWidth);
+    tk::SetPaneMinimum(kSideSplitter, 0, pupils);
+    tk::SetPaneMinimum(kSideSplitter, 1, page);
+}
 
 int ArrangeMainWindow() {
     const int w = tk::InnerWidth(kMainWindow);
@@ -35,6 +78,8 @@ int ArrangeMainWindow() {
     const int statusBar = tk::StatusBarExists(kMainStatusBar) ? kStatusBarHeight : 0;
     MainWindowLayout& layout = mainWindowLayout;
     if (w != layout.arrangedWidth || h != layout.arrangedHeight) {
+        // Before the splitters take the new size, so that they share it by these.
+        KeepSidePaneLeasts(w);
         tk::MoveControl(kToolbarSplitter, kMainL, kMainL, Size(w), Size(h - statusBar));
         tk::SetState(kToolbarSplitter, int(userSettings.ToolbarHeight));
         layout.arrangedWidth = w;
@@ -60,16 +105,7 @@ int ArrangeStudentArea() {
     DrawStudentToolbar(-1, 0);
     const int choicesHeight = h - toolbar;
     tk::MoveControl(kPupilChoices, kMainL, toolbar, w, Size(choicesHeight));
-    int gridTop = 0;
-    if (w < kNarrowPupilSide) {
-        tk::MoveControl(kFormCaption, 4, 37, kMainL, kMainL);
-        tk::MoveControl(kFormCombo, 73, 33, kMainL, kMainL);
-        gridTop = 62;
-    } else {
-        tk::MoveControl(kFormCaption, 286, 8, kMainL, kMainL);
-        tk::MoveControl(kFormCombo, 355, 4, kMainL, kMainL);
-        gridTop = 33;
-    }
+    const int gridTop = ArrangePupilChoices(w);
     tk::MoveControl(kPupilGridFrame, kMainL, gridTop, w, Size(choicesHeight - gridTop));
     const int frameWidth = tk::ControlWidth(kPupilGridFrame);
     const int frameHeight = tk::ControlHeight(kPupilGridFrame);

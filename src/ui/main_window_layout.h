@@ -7,18 +7,26 @@
 
 namespace qm {
 
-// When the inner size differs from the last call's: splitter 2 to the inner
-// size less the status bar, its divider to "ToolbarHeight". Then the help
-// windows are placed.
+// When the inner size differs from the last call's: the side splitter's
+// least panes for the new width, splitter 2 to the inner size less the
+// status bar, its divider to "ToolbarHeight". Then the help windows are placed.
 int ArrangeMainWindow();
+
+// The least widths of the pupil side and the page side in a window `width`
+// wide: the page side keeps kLeastPageSideWidth (and always the editor
+// toolbar's least) while the pupil side can keep kLeastPupilSideWidth; in a
+// window too narrow for both the page side gives way down to its toolbar's
+// least, then the pupil side.
+void KeepSidePaneLeasts(int width);
 
 // Windows 52 (Clue) and 53 (Tutorial), when shown, sit inside window 7: the
 // Clue at (clueOffsetX, clueOffsetY) of its content, the Tutorial against
 // the right edge, 2 below the top. Sizes are kept.
 int PlaceHelpWindows();
 
-// The pupil side (container 7): toolbar, report and form choice (on a second
-// row when narrower than 564), the pupil grid and its scroll bar.
+// The pupil side (container 7): toolbar, the report and form choices and
+// "Edit Attendance" on one row while they fit, each that does not on the row
+// below, then the pupil grid and its scroll bar.
 int ArrangeStudentArea();
 
 // The statement bank area (container 42): combo, the three view buttons in

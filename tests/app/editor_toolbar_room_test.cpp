@@ -21,6 +21,7 @@
 #include "ui/toolbar_state.h"
 #include "ui/toolbars.h"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -98,14 +99,19 @@ struct DividerCase {
     bool smaller;    // the toolbar's icons below their full size
 };
 
-// The list shows every column from 812 on.
+// The list shows every column from 812 on; the page side keeps its least
+// width (620, where the icons are still whole) beside a pupil side of 286
+// before the toolbar's icons have to shrink.
 const DividerCase kDividerCases[] = {
-    {"every column shown in a 1300 window", 1300, 0, 812, true, true},
-    {"kept where every column showed", 1300, 812, 0, true, true},
+    {"every column asked for in a 1300 window: the page keeps its width", 1300, 0, 812, false, false},
+    {"kept where every column showed, in a 1300 window", 1300, 812, 0, false, false},
+    {"every column shown in a 1440 window", 1440, 0, 812, true, false},
+    {"kept in a 1440 window", 1440, 812, 0, true, false},
     {"every column shown in a 1600 window", 1600, 0, 812, true, false},
     {"kept in a 1600 window", 1600, 812, 0, true, false},
-    {"the divider dragged almost to the right", 1300, 0, 1250, false, true},
-    {"kept in a 900 window", 900, 812, 0, false, true},
+    {"the divider dragged almost to the right", 1300, 0, 1250, false, false},
+    {"kept in a 900 window", 900, 812, 0, false, false},
+    {"kept in a 760 window: the page side narrower than its least", 760, 812, 0, false, true},
 };
 
 void PrintTo(const DividerCase& c, std::ostream* os) { *os << c.what; }
@@ -120,6 +126,9 @@ TEST_P(DividerRoom, TheDividerStopsBeforeTheToolbarLosesAButton) {
     const int wanted = c.dragTo != 0 ? c.dragTo : int(c.kept);
     EXPECT_EQ(tk::GetState(kSideSplitter) == wanted, c.listWhole) << tk::GetState(kSideSplitter);
     EXPECT_GE(tk::ControlWidth(kEditorSide), EditorToolbarLeastWidth());
+    const int room = c.windowWidth - tk::SplitterHandleWidth(kSideSplitter);
+    EXPECT_GE(tk::ControlWidth(kEditorSide), std::min(kLeastPageSideWidth, room - kLeastPupilSideWidth))
+        << "the pupil side kept more than its least while the page was squeezed";
     EXPECT_EQ(CutOffOrTiny(), QStringList());
     EXPECT_EQ(IconSide() < 25, c.smaller) << IconSide();
     if (c.windowWidth == 1300 && c.dragTo == 812)

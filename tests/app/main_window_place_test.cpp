@@ -191,8 +191,10 @@ TEST_F(MainWindowOnScreen, TheWindowOpensWhereAndAsTheTeacherLeftIt) {
 }
 
 // At 1300 pixels the first divider leaves the page its room and cuts the
-// pupil list; the teacher drags it to show every column, and the next start
-// puts it back there, inside the window whatever width the window has then.
+// pupil list; dragged towards every column it stops where the page keeps its
+// readable width. The teacher drags it the other way for a larger page, and
+// the next start puts it back there, inside the window whatever width the
+// window has then.
 TEST_F(MainWindowOnScreen, TheDividerBesideThePupilListIsKept) {
     tk::PlaceWindow(kMainWindow, {0, 0, 1300, 700});
     SetFirstSplitterPositions();
@@ -206,11 +208,14 @@ TEST_F(MainWindowOnScreen, TheDividerBesideThePupilListIsKept) {
     ASSERT_NE(splitter, nullptr);
     QWidget* handle = splitter->handle(1);
     const QPoint grip(handle->width() / 2, handle->height() / 2);
-    const int wanted = 830;
-    test::DragWithin(handle, grip, grip + QPoint(wanted - first, 0));
+    test::DragWithin(handle, grip, grip + QPoint(830 - first, 0));
+    Settle();
+    EXPECT_EQ(tk::ControlWidth(kEditorSide), kLeastPageSideWidth) << "the page gave way to the list";
+    const int widest = tk::GetState(kSideSplitter);
+    test::DragWithin(handle, grip, grip + QPoint(450 - widest, 0));
     Settle();
     const int dragged = tk::GetState(kSideSplitter);
-    ASSERT_GT(dragged, first + 100) << "the drag did not move the divider";
+    ASSERT_LT(dragged, first - 100) << "the drag did not move the divider";
     StoreMainWindowDividers();
 
     struct Case {
@@ -220,7 +225,7 @@ TEST_F(MainWindowOnScreen, TheDividerBesideThePupilListIsKept) {
     };
     const Case cases[] = {
         {"the same width", 1300, dragged},
-        {"a narrower window", 900, -1},  // as far as the editor's toolbar lets it
+        {"a narrower window", 900, -1},  // as far as the page side's least lets it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +237,7 @@ TEST_F(MainWindowOnScreen, TheDividerBesideThePupilListIsKept) {
         tk::SetState(kSideSplitter, 300);
         SetFirstSplitterPositions();
         Settle();
-        const int room = splitter->width() - splitter->handleWidth() - EditorToolbarLeastWidth();
+        const int room = splitter->width() - splitter->handleWidth() - splitter->widget(1)->minimumWidth();
         EXPECT_EQ(tk::GetState(kSideSplitter), c.expected >= 0 ? c.expected : std::min(c.windowWidth - 200, room));
     }
     tk::PlaceWindow(kMainWindow, {0, 0, 1300, 700});
@@ -242,7 +247,7 @@ TEST_F(MainWindowOnScreen, TheDividerBesideThePupilListIsKept) {
     Settle();
     DrawStudentOverviewGrid();
     Settle();
-    EXPECT_GE(tk::ControlWidth(kPupilGrid), kAllColumnsEnd);
+    EXPECT_EQ(tk::GetState(kSideSplitter), dragged);
     EXPECT_TRUE(TextWhole(kAttendanceToggle));
     GrabWindow(kMainWindow, QStringLiteral("main_window_1300_kept_divider.png"));
 }

@@ -61,8 +61,8 @@ const ControlRow kControls[] = {
     {10, tk::kDropDown, 9, 73, 4, 209, 25, nullptr, "Change the current reporting period / view a past report."},
     {11, tk::kLabel, 9, 4, 37, 65, 25, "Class", nullptr},
     {12, tk::kDropDown, 9, 73, 33, 209, 25, nullptr, "Change the current class."},
-    {13, tk::kImageButton, 9, 568, 4, 184, 25, "Edit Attendance", nullptr},
-    {14, tk::kContainer, 9, 0, 62, 0, 0, nullptr, nullptr},
+    {13, tk::kImageButton, 9, 73, 62, 184, 25, "Edit Attendance", nullptr},
+    {14, tk::kContainer, 9, 0, 91, 0, 0, nullptr, nullptr},
     {15, tk::kCanvas, 14, 0, 0, 0, 0, nullptr, nullptr},
     {16, tk::kTextField, 15, 100, 100, 60, 27, "Test", nullptr},
     {17, tk::kScrollBar, 14, -25, 0, 25, 0, nullptr, nullptr},
@@ -309,7 +309,7 @@ TEST_F(MainWindowBuild, SplittersKeepTheirPanesAndMinimums) {
     const Case cases[] = {
         {2, 3, 5, Qt::Vertical, 66, 0, 0, 20},
         {5, 6, 41, Qt::Vertical, FirstMainWindowArea(tk::ScreenArea()).height - 290, 1, 1, 5},
-        {6, 7, 18, Qt::Horizontal, FirstPupilSideWidth(1020), 0, 0, 5},
+        {6, 7, 18, Qt::Horizontal, FirstPupilSideWidth(1020), 0, 0, kLeastPupilSideWidth},
         {41, 42, 50, Qt::Horizontal, 286, 0, 0, 5},
     };
     for (const Case& c : cases) {
@@ -337,6 +337,9 @@ TEST_F(MainWindowBuild, SplittersKeepTheirPanesAndMinimums) {
         tk::SetState(c.splitter, c.minimumPane == 0 ? 0 : 100000);
         EXPECT_EQ(paneLength(c.minimumPane == 0 ? c.first : c.second, c.orientation), c.minimum);
     }
+    // The page side keeps a readable page beside the pupil side.
+    tk::SetState(kSideSplitter, 100000);
+    EXPECT_EQ(tk::ControlWidth(kEditorSide), kLeastPageSideWidth);
     // The pupil side over the statements keeps its list in view.
     tk::SetState(kStatementSplitter, 0);
     EXPECT_EQ(tk::ControlHeight(kSideSplitter), kLeastPupilSideHeight);
@@ -347,7 +350,7 @@ TEST_F(MainWindowBuild, AreasAreLaidOutAsShownEvenWhenTheirEventsAreLost) {
     ShowMainWindowAtStart();
     tk::ClearEvents();  // as a message's own loop would consume them
     EXPECT_EQ(tk::ControlWidth(kPupilChoices), FirstPupilSideWidth(1020));
-    EXPECT_EQ(tk::ControlY(kPupilGridFrame), 62) << "the form choice on its own row";
+    EXPECT_EQ(tk::ControlY(kPupilGridFrame), 91) << "the form choice and Edit Attendance on rows of their own";
     EXPECT_EQ(tk::ControlWidth(kSearchHistoryList), 278);
     EXPECT_EQ(tk::ControlWidth(kMainToolbarCanvas), 1020);
     EXPECT_EQ(tk::ControlHeight(kMainToolbarCanvas), tk::ControlHeight(kToolbarFrame));

@@ -108,6 +108,9 @@ TEST_F(ArrangeEditorAreaTest, TheZoomSetsTheCanvasColumn) {
         {"scale 8", 8, 900, 525, 575, 628, 140, 792},
         {"fit width", 0, 900, 825, 875, 986, 207, 1218},
         {"fit width, other values too", 9, 1335, 1260, 1310, 1506, 301, 1832},
+        // Fitted to 400 the text would be too small to read: the page keeps
+        // the zoom that fits it to 620 (545 / 2100) and scrolls sideways.
+        {"fit width in a narrow area", 0, 400, 545, 595, 651, 144, 820},
     };
     BuildPage(OnePage(3));
     for (const auto& c : cases) {
@@ -464,16 +467,18 @@ TEST_F(ArrangeEditorAreaTest, BatchscribeShowsItsBarsAndTheTeachersGroups) {
     EXPECT_EQ(tk::ControlHeight(kReportPageArea), h - 33);
 }
 
-// Two pages at fit width in a 400-px area, each canvas painted in a colour
-// of its type: the column stands 25 px in, and the hidden Page Gap between
-// the pages leaves the area's own background.
+// Two pages at fit width in a 400-px area tall enough to show the gap
+// between them, each canvas painted in a colour of its type: the column
+// stands 25 px in, and the hidden Page Gap between the pages leaves the
+// area's own background.
 TEST_F(ArrangeEditorAreaTest, ThePageAreaShowsTheColumnOfCanvases) {
     std::vector<Piece> page = OnePage(4);
     page.push_back({kPageGapSection, 80});
     const std::vector<Piece> second = OnePage(2);
     page.insert(page.end(), second.begin(), second.end());
     BuildPage(page);
-    tk::MoveControl(kEditorSide, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 400, tk::kLeaveUnchanged);
+    constexpr int kSideHeight = 1000;
+    tk::MoveControl(kEditorSide, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 400, kSideHeight);
     ASSERT_EQ(ArrangeEditorArea(1), 1);
     const quint32 shades[] = {0xC0E0FF, 0xFFE0C0, 0xE0FFE0};
     for (const PageItem& item : pageItemList) {
@@ -490,7 +495,7 @@ TEST_F(ArrangeEditorAreaTest, ThePageAreaShowsTheColumnOfCanvases) {
     EXPECT_EQ(shot.pixelColor(125, text.canvasY + 10), QColor(Qt::white));
     const PageItem& gap = Item(6);
     ASSERT_EQ(gap.type, kPageGapSection);
-    ASSERT_LT(gap.canvasY + WidgetOf(gap).canvasHeight, kAreaHeight - 33);
+    ASSERT_LT(gap.canvasY + WidgetOf(gap).canvasHeight, kSideHeight - 33);
     EXPECT_EQ(shot.pixelColor(125, gap.canvasY + WidgetOf(gap).canvasHeight / 2), background)
         << "the hidden gap shows the background";
     EXPECT_NE(shot.pixelColor(125, Item(7).canvasY + 10), background) << "the second page's Header";

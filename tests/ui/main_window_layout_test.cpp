@@ -98,6 +98,8 @@ protected:
         tk::AddContainer(kPupilChoices, In(kPupilSide), tk::kBordered);
         tk::AddLabel(kFormCaption, In(kPupilChoices, 286, 8, 65, 25), QStringLiteral("Form"));
         tk::AddDropDown(kFormCombo, In(kPupilChoices, 355, 4, 209, 25));
+        tk::AddButton(kAttendanceToggle, In(kPupilChoices, 568, 4, 184, 25), QStringLiteral("Edit Attendance"),
+                      tk::kButtonToggle);
         tk::AddContainer(kPupilGridFrame, In(kPupilChoices), tk::kBordered);
         tk::AddCanvas(kPupilGrid, In(kPupilGridFrame, 0, 0, 175, 200));
         tk::AddTextField(kGridCellField, In(kPupilGrid, 100, 100, 60, 27), QStringLiteral("Test"));
@@ -136,21 +138,31 @@ protected:
 
 // ---- ArrangeStudentArea ----
 
-TEST_F(MainLayout, PupilSideTakesASecondRowBelow564) {
+// The report choice, the form choice and "Edit Attendance" (184 wide) stand
+// in one row while they fit; what does not fit goes to the row below, the
+// button under the combo boxes, so none is left past the side's edge.
+TEST_F(MainLayout, PupilSideWrapsItsChoicesIntoRows) {
     struct Case {
         int w, h;
         std::vector<Box> boxes;
     };
     const Case cases[] = {
-        {563, 300, {{8, 0, 0, 563, 33}, {9, 0, 33, 563, 267}, {11, 4, 37, 65, 25}, {12, 73, 33, 209, 25},
-                    {14, 0, 62, 563, 205}, {15, 0, 0, 538, 205}, {17, 538, 0, 25, 205}}},
+        {752, 300, {{8, 0, 0, 752, 33}, {9, 0, 33, 752, 267}, {11, 286, 8, 65, 25}, {12, 355, 4, 209, 25},
+                    {13, 568, 4, 184, 25}, {14, 0, 33, 752, 234}, {15, 0, 0, 727, 234}, {17, 727, 0, 25, 234}}},
+        {751, 300, {{11, 286, 8, 65, 25}, {12, 355, 4, 209, 25}, {13, 73, 33, 184, 25}, {14, 0, 62, 751, 205},
+                    {15, 0, 0, 726, 205}, {17, 726, 0, 25, 205}}},
         {564, 300, {{8, 0, 0, 564, 33}, {9, 0, 33, 564, 267}, {11, 286, 8, 65, 25}, {12, 355, 4, 209, 25},
-                    {14, 0, 33, 564, 234}, {15, 0, 0, 539, 234}, {17, 539, 0, 25, 234}}},
-        // As it first shows: 286 wide beside the editor, 410 high.
-        {286, 410, {{8, 0, 0, 286, 33}, {9, 0, 33, 286, 377}, {14, 0, 62, 286, 315}, {15, 0, 0, 261, 315},
-                    {17, 261, 0, 25, 315}}},
+                    {13, 73, 33, 184, 25}, {14, 0, 62, 564, 205}, {15, 0, 0, 539, 205}, {17, 539, 0, 25, 205}}},
+        {563, 300, {{8, 0, 0, 563, 33}, {9, 0, 33, 563, 267}, {11, 4, 37, 65, 25}, {12, 73, 33, 209, 25},
+                    {13, 286, 33, 184, 25}, {14, 0, 62, 563, 205}, {15, 0, 0, 538, 205}, {17, 538, 0, 25, 205}}},
+        {470, 300, {{11, 4, 37, 65, 25}, {12, 73, 33, 209, 25}, {13, 286, 33, 184, 25}, {14, 0, 62, 470, 205}}},
+        {469, 300, {{11, 4, 37, 65, 25}, {12, 73, 33, 209, 25}, {13, 73, 62, 184, 25}, {14, 0, 91, 469, 176},
+                    {15, 0, 0, 444, 176}, {17, 444, 0, 25, 176}}},
+        // As narrow as the side gets beside the page, 410 high.
+        {286, 410, {{8, 0, 0, 286, 33}, {9, 0, 33, 286, 377}, {13, 73, 62, 184, 25}, {14, 0, 91, 286, 286},
+                    {15, 0, 0, 261, 286}, {17, 261, 0, 25, 286}}},
         // Before its splitter gives it a size: nothing below 0.
-        {0, 0, {{8, 0, 0, 0, 33}, {9, 0, 33, 0, 0}, {14, 0, 62, 0, 0}, {15, 0, 0, 0, 0}, {17, -25, 0, 25, 0}}},
+        {0, 0, {{8, 0, 0, 0, 33}, {9, 0, 33, 0, 0}, {14, 0, 91, 0, 0}, {15, 0, 0, 0, 0}, {17, -25, 0, 25, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
