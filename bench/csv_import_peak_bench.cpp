@@ -182,7 +182,9 @@ CsvImportRun ImportIntoWizard(int button, const QString& path) {
     click.subtype = tk::kSubClick;
     qm::HandleStudentWizardControl(click);
     QCoreApplication::processEvents();
-    if (QWidget* list = tk::detail::ControlWidget(qm::kWizardList)) benchmark::DoNotOptimize(list->grab().isNull());
+    // Drawn into the window's own buffer, as on screen: a grab would add an
+    // image of the list that the program never makes.
+    if (QWidget* list = tk::detail::ControlWidget(qm::kWizardList)) list->repaint();
     CsvImportRun run;
     run.rows = tk::ItemCount(qm::kWizardList);
     return run;

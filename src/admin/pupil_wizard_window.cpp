@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 #include "admin/admin_frame.h"
@@ -101,18 +102,15 @@ ImportRow ListedImportRow(int row) {
 // above them stay only when the administrator says so: a list imported
 // twice must not make twins. The summary's counts lose the rows taken out.
 void AskAboutTwins(int first, ImportCounts* counts = nullptr) {
-    ImportTwins twins;
-    for (int row = 0; row < first; ++row) twins.Note(ListedImportRow(row));
-    std::vector<int> found;
-    for (int row = first; row < tk::ItemCount(kWizardList); ++row)
-        if (twins.Check(ListedImportRow(row))) found.push_back(row);
-    if (found.empty()) return;
+    // Twins are looked for without a copy of every name beside the list.
+    const FoundTwins found = FindImportTwins(tk::ItemCount(kWizardList), first, ListedImportRow);
+    if (found.rows.empty()) return;
     const QString question =
         Headlined(QStringLiteral("Already there?"),
                   QStringLiteral("These names are already [student]s of the school or rows of the list:\r\r") +
-                      twins.Listed() + QStringLiteral("\r\rDo you want to add them again?"));
+                      found.listed + QStringLiteral("\r\rDo you want to add them again?"));
     if (AskYesNo(question) == kAnswerYes) return;
-    for (auto row = found.rbegin(); row != found.rend(); ++row) {
+    for (auto row = found.rows.rbegin(); row != found.rows.rend(); ++row) {
         if (counts != nullptr) {
             --counts->added;
             const QString upn = ImportRowColumns(*row).at(kImportUpn);
@@ -304,12 +302,13 @@ QString ListedNotSent(const QString& summary, int added) {
                                                   "below, and Ok sends them to the online service."));
 }
 
-// Pasted names go to the list as they are read, then twins are asked about.
-void AppendPastedText(QStringView text) {
+using NamesReader = std::function<int(const std::function<void(const ImportRow&)>&)>;
+
+// Names go to the list as they are read, then twins are asked about.
+void AppendNames(const NamesReader& read) {
     const int first = tk::ItemCount(kWizardList);
     RowsTaken taken;
-    const int changed =
-        ReadPastedStudents(text, CurrentFormText(), [&taken](const ImportRow& row) { taken.Take(row); });
+    const int changed = read([&taken](const ImportRow& row) { taken.Take(row); });
     AskAboutTwins(first);
     if (changed > 0) ShowInfoMessage(Headlined(QStringLiteral("Import names."), ChangedNamesText(changed).mid(2)));
     WarnOfRowsLeftOut(taken);
@@ -323,7 +322,8 @@ void ImportFromClipboard() {
                        "and select 'Copy'.\r\rThe list should have names in either of these two formats:\r\r") +
             NameFormatsText());
     if (AskYesNo(question) != kAnswerYes) return;
-    AppendPastedText(tk::ClipboardText());
+    const QString text = tk::ClipboardText();
+    AppendNames([&text](const auto& take) { return ReadPastedStudents(text, CurrentFormText(), take); });
 }
 
 void ImportFromTextFile() {
@@ -341,9 +341,7 @@ void ImportFromTextFile() {
                                                    "close the other program and try again.")),
                           bytes))
         return;
-    const QString text = DecodeImportText(bytes);
-    bytes = QByteArray();
-    AppendPastedText(text);
+    AppendNames([&bytes](const auto& take) { return ReadNamesFile(bytes, CurrentFormText(), take); });
 }
 
 void ImportFromCsvFile() {
