@@ -120,10 +120,12 @@ void AskAboutTwins(int first, ImportCounts* counts = nullptr) {
     }
 }
 
-// The list holds no more rows than a school has pupils: a file of millions
-// of short lines is read to its end but listed no further, so the window
-// keeps a bounded share of it.
-constexpr int kWizardRowLimit = 100000;
+// The list holds no more rows than a school has pupils (the largest have a
+// few thousand): a file of millions of short lines is read to its end but
+// listed no further. A listed row costs about 90 bytes whatever its length
+// in the file (its view item 40, its index 12, its text), so a file of
+// lines like "a,b" would otherwise keep over ten times its size.
+constexpr int kWizardRowLimit = 20000;
 
 // Rows taken into the list up to its limit; those beyond counted.
 struct RowsTaken {

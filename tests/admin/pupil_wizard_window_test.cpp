@@ -673,20 +673,39 @@ TEST_F(PupilWizardTest, TwinsFromAFileAreAddedOnlyOnYes) {
 }
 
 // A list of more names than any school has pupils fills the list up to its
-// limit and says how many were left out, from the clipboard as from a file.
+// limit and says how many were left out, from the clipboard as from a file:
+// the text file is read a piece at a time, its lines across the pieces.
 TEST_F(PupilWizardTest, ANamesListBeyondTheListsLimitIsCutAndSaysSo) {
     QString names;
-    for (int i = 0; i < 100003; ++i) names += u"Forename%1 Surname%1\n"_s.arg(i);
+    QString csv = u"Forename,Surname\r\n"_s;
+    for (int i = 0; i < 20003; ++i) {
+        names += u"Forename%1 Surname%1\r\n"_s.arg(i);
+        csv += u"forename%1,surname%1\r\n"_s.arg(i);
+    }
+    const struct {
+        const char* what;
+        int button;
+        QString file;
+    } roads[] = {{"clipboard", kWizardClipboardButton, QString()},
+                 {"text file", kWizardTextButton, WriteFile(u"many.txt"_s, names.toUtf8())},
+                 {"CSV file", kWizardCsvButton, WriteFile(u"many.csv"_s, csv.toUtf8())}};
     OpenWizard();
     tk::SetClipboardText(names);
-    answers.messages.clear();
-    answers.answers = {kAnswerYes};
-    Click(kWizardClipboardButton);
-    EXPECT_EQ(tk::ItemCount(kWizardList), 100000);
-    EXPECT_EQ(Row(99999).at(kImportSurname), u"Surname99999"_s);
-    ASSERT_EQ(answers.messages.size(), 2);
-    EXPECT_TRUE(Read(answers.messages[1].notice.text).contains(u"3 more rows of the file were not read"_s))
-        << Read(answers.messages[1].notice.text).toStdString();
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        tk::ClearItems(kWizardList);
+        answers.messages.clear();
+        answers.answers = {kAnswerYes};
+        tk::requesterScript.answers = {road.file};
+        Click(road.button);
+        EXPECT_EQ(tk::ItemCount(kWizardList), 20000);
+        EXPECT_EQ(Row(0).at(kImportForename), u"Forename0"_s);
+        EXPECT_EQ(Row(19999).at(kImportSurname), u"Surname19999"_s);
+        ASSERT_GE(answers.messages.size(), 2);
+        const QString warning = Read(answers.messages.last().notice.text);
+        EXPECT_TRUE(warning.contains(u"The list holds at most 20000 pupils: 3 more rows of the file were not read"_s))
+            << warning.toStdString();
+    }
 }
 
 // Each row: a CSV file, and what its summary must say. Every row the
