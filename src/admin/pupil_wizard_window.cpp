@@ -131,13 +131,15 @@ constexpr int kWizardRowLimit = 20000;
 struct RowsTaken {
     int room = kWizardRowLimit - tk::ItemCount(kWizardList);
     int leftOut = 0;
-    void Take(const ImportRow& row) {
+    // False when the row was left out.
+    bool Take(const ImportRow& row) {
         if (room <= 0) {
             ++leftOut;
-            return;
+            return false;
         }
         --room;
         tk::AddItem(kWizardList, ImportRowText(row));
+        return true;
     }
 };
 
@@ -362,14 +364,18 @@ void ImportFromCsvFile() {
     // Each row goes to the list as it is read: the list is the one copy.
     const int first = tk::ItemCount(kWizardList);
     ImportCounts counts;
+    // The summary speaks of the rows listed: what the rows left out would
+    // have added or lacked is not counted.
+    ImportCounts listed;
     RowsTaken taken;
-    const bool found = ReadCsvExportRows(bytes, [&taken](const ImportRow& row) { taken.Take(row); }, counts);
+    const bool found = ReadCsvExportRows(
+        bytes, [&](const ImportRow& row) { if (taken.Take(row)) listed = counts; }, counts);
     bytes = QByteArray();
     if (!found) {
         ShowWarningMessage(CsvNoHeaderMessage());
         return;
     }
-    counts.added -= taken.leftOut;
+    if (taken.leftOut > 0) counts = listed;
     AskAboutTwins(first, &counts);
     ShowInfoMessage(ListedNotSent(CsvImportSummary(counts), counts.added));
     WarnOfRowsLeftOut(taken);

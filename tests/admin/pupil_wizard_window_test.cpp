@@ -686,9 +686,11 @@ TEST_F(PupilWizardTest, ANamesListBeyondTheListsLimitIsCutAndSaysSo) {
         const char* what;
         int button;
         QString file;
-    } roads[] = {{"clipboard", kWizardClipboardButton, QString()},
-                 {"text file", kWizardTextButton, WriteFile(u"many.txt"_s, names.toUtf8())},
-                 {"CSV file", kWizardCsvButton, WriteFile(u"many.csv"_s, csv.toUtf8())}};
+        QString summary;  // of the rows listed, none of those left out
+    } roads[] = {{"clipboard", kWizardClipboardButton, QString(), QString()},
+                 {"text file", kWizardTextButton, WriteFile(u"many.txt"_s, names.toUtf8()), QString()},
+                 {"CSV file", kWizardCsvButton, WriteFile(u"many.csv"_s, csv.toUtf8()),
+                  u"Added 20000 pupils.\r\rMissing UPN 20000 pupils."_s}};
     OpenWizard();
     tk::SetClipboardText(names);
     for (const auto& road : roads) {
@@ -705,6 +707,11 @@ TEST_F(PupilWizardTest, ANamesListBeyondTheListsLimitIsCutAndSaysSo) {
         const QString warning = Read(answers.messages.last().notice.text);
         EXPECT_TRUE(warning.contains(u"The list holds at most 20000 pupils: 3 more rows of the file were not read"_s))
             << warning.toStdString();
+        if (!road.summary.isEmpty()) {
+            ASSERT_EQ(answers.messages.size(), 3);
+            const QString summary = Read(answers.messages[1].notice.text);
+            EXPECT_TRUE(summary.contains(road.summary)) << summary.toStdString();
+        }
     }
 }
 
