@@ -132,6 +132,14 @@ QByteArray WideAssessmentOfSize(qsizetype size) {
     return head + "\r\nA1,4b,At\r\n";
 }
 
+// Pupils of a forename each until the file is `size` bytes.
+QByteArray TransferPupilsOfSize(qsizetype size) {
+    QByteArray xml = "<CTfile><CTFpupilData>";
+    xml.reserve(size + 64);
+    for (int i = 0; xml.size() < size - 32; ++i) xml += "<Pupil><Forename>a" + QByteArray::number(i % 1000) + "</Forename></Pupil>";
+    return xml + "</CTFpupilData></CTfile>";
+}
+
 // One pupil element carrying attributes until the file is `size` bytes.
 QByteArray WideTransferOfSize(qsizetype size) {
     QByteArray xml = "<CTfile><CTFpupilData><Pupil";
@@ -214,6 +222,8 @@ CsvImportRun ImportIntoWizard(int button, const QString& path) {
 CsvImportRun ImportPupilCsvIntoWizard(const QString& path) { return ImportIntoWizard(qm::kWizardCsvButton, path); }
 
 CsvImportRun ImportNamesIntoWizard(const QString& path) { return ImportIntoWizard(qm::kWizardTextButton, path); }
+
+CsvImportRun ImportTransferIntoWizard(const QString& path) { return ImportIntoWizard(qm::kWizardCtfButton, path); }
 
 // The transfer file read as the wizard's CTF button reads it; refused or
 // read, the file was taken whole (rows counts it once).
@@ -342,7 +352,8 @@ struct WizardPeakCase {
     const char* name;
     CsvImportRun (*import)(const QString&);
 };
-constexpr WizardPeakCase kWizardPeakCases[] = {{"csv", ImportPupilCsvIntoWizard}, {"names", ImportNamesIntoWizard}};
+constexpr WizardPeakCase kWizardPeakCases[] = {
+    {"csv", ImportPupilCsvIntoWizard}, {"names", ImportNamesIntoWizard}, {"ctf", ImportTransferIntoWizard}};
 
 CsvPeakFigures MeasureWizardInFreshProcess(const QString& path, const QString& warmUp,
                                            CsvImportRun (*import)(const QString&)) {
@@ -450,6 +461,12 @@ void BM_PupilWizardNamesTextPeak(benchmark::State& state) {
     RunCsvPeak(state, ShortNamesOfSize, ImportNamesIntoWizard, MeasureWizardInFreshProcess);
 }
 BENCHMARK(BM_PupilWizardNamesTextPeak)->Apply(ShapePeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A transfer file of countless small pupils through the CTF button.
+void BM_PupilWizardTransferPupilsPeak(benchmark::State& state) {
+    RunCsvPeak(state, TransferPupilsOfSize, ImportTransferIntoWizard, MeasureWizardInFreshProcess);
+}
+BENCHMARK(BM_PupilWizardTransferPupilsPeak)->Apply(ShapePeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One header row of millions of columns: only the first 4,096 names kept.
 void BM_AssessmentWideHeaderPeak(benchmark::State& state) {

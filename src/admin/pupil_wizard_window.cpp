@@ -88,10 +88,6 @@ void SetImportColumn(int row, int column, const QString& text) {
     tk::SetItemText(kWizardList, row, columns.join(u'\t'));
 }
 
-void AppendImportRows(const std::vector<ImportRow>& rows) {
-    for (const ImportRow& row : rows) tk::AddItem(kWizardList, ImportRowText(row));
-}
-
 ImportRow ListedImportRow(int row) {
     const QStringList c = ImportRowColumns(row);
     return {c[kImportUpn], c[kImportForename], c[kImportKnownAs], c[kImportSurname], c[kImportDob], c[kImportPronoun],
@@ -398,9 +394,11 @@ void ImportFromCtfFile() {
                                     QStringLiteral("Possibly the file is already opened by another program?")),
                           bytes))
         return;
-    const CtfOutcome outcome = ReadCtfRows(bytes);
-    switch (outcome.read) {
-    case CtfRead::Error: ShowWarningMessage(CtfErrorMessage(outcome)); return;
+    // Read once to find any fault before a row is listed, then again into
+    // the list: the file's rows are never all held beside it.
+    const CtfOutcome check = ReadCtfRows(bytes, [](const ImportRow&, const ImportCounts&) {});
+    switch (check.read) {
+    case CtfRead::Error: ShowWarningMessage(CtfErrorMessage(check)); return;
     case CtfRead::NotCtfFile:
         ShowWarningMessage(
             Headlined(QStringLiteral("Malformed CTF file"), QStringLiteral("Cannot find the CTFile tree in the CTF file.")));
@@ -408,10 +406,16 @@ void ImportFromCtfFile() {
     case CtfRead::Read: break;
     }
     const int first = tk::ItemCount(kWizardList);
-    AppendImportRows(outcome.batch.rows);
-    ImportCounts counts = outcome.batch.counts;
+    RowsTaken taken;
+    ImportCounts listed;
+    const CtfOutcome outcome = ReadCtfRows(bytes, [&](const ImportRow& row, const ImportCounts& counts) {
+        if (taken.Take(row)) listed = counts;
+    });
+    bytes = QByteArray();
+    ImportCounts counts = taken.leftOut > 0 ? listed : outcome.batch.counts;
     AskAboutTwins(first, &counts);
     ShowInfoMessage(ListedNotSent(CtfImportSummary(counts), counts.added));
+    WarnOfRowsLeftOut(taken);
 }
 
 // ---- Ok

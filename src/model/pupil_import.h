@@ -215,6 +215,12 @@ struct CtfOutcome {
     ImportBatch batch;
 };
 CtfOutcome ReadCtfRows(const QByteArray& bytes);
+// The same, each row handed to `take` with the counts so far (this row's
+// included) as it is read and none kept in the batch: rows are handed on
+// before an error further on is found, so a reader that must change nothing
+// on a bad file reads it once without taking first.
+using CtfRowTaker = std::function<void(const ImportRow& row, const ImportCounts& counts)>;
+CtfOutcome ReadCtfRows(const QByteArray& bytes, const CtfRowTaker& take);
 // "Error in CTF file." | the error with its line and position.
 QString CtfErrorMessage(const CtfOutcome& outcome);
 

@@ -386,6 +386,10 @@ TEST_F(PupilWizardTest, ImportFilesThatCannotBeReadAddNothing) {
     const QString hostile = qm_test::SourcePath(u"/tests/model/fixtures/ctf/external_entity.xml");
     const QString missing = files.filePath(u"gone.xml"_s);
     const QString big = files.filePath(u"big.xml"_s);
+    // Its pupils are read before the fault at its end is found.
+    const QString truncated = WriteFile(u"truncated.xml"_s,
+                                        "<CTfile><CTFpupilData><Pupil><Forename>Ann</Forename></Pupil>"
+                                        "<Pupil><Forename>Bea</Forename></Pupil><Pupil><Forename>Cy");
     {
         QFile file(big);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -404,6 +408,7 @@ TEST_F(PupilWizardTest, ImportFilesThatCannotBeReadAddNothing) {
         {kWizardCtfButton, rootless, {u"Malformed CTF file"_s}},
         {kWizardTextButton, big, {u"File too big."_s}},
         {kWizardCtfButton, big, {u"File too big."_s}},
+        {kWizardCtfButton, truncated, {u"Error in CTF file."_s}},
         {kWizardCtfButton, hostile, {u"Error in CTF file."_s}},
     };
     OpenWizard();
@@ -674,14 +679,18 @@ TEST_F(PupilWizardTest, TwinsFromAFileAreAddedOnlyOnYes) {
 
 // A list of more names than any school has pupils fills the list up to its
 // limit and says how many were left out, from the clipboard as from a file:
-// the text file is read a piece at a time, its lines across the pieces.
+// the text file is read a piece at a time, its lines across the pieces. The
+// summary counts only the rows listed.
 TEST_F(PupilWizardTest, ANamesListBeyondTheListsLimitIsCutAndSaysSo) {
     QString names;
     QString csv = u"Forename,Surname\r\n"_s;
+    QString ctf = u"<CTfile><CTFpupilData>"_s;
     for (int i = 0; i < 20003; ++i) {
         names += u"Forename%1 Surname%1\r\n"_s.arg(i);
         csv += u"forename%1,surname%1\r\n"_s.arg(i);
+        ctf += u"<Pupil><Forename>Forename%1</Forename><Surname>Surname%1</Surname></Pupil>"_s.arg(i);
     }
+    ctf += u"</CTFpupilData></CTfile>"_s;
     const struct {
         const char* what;
         int button;
@@ -690,6 +699,8 @@ TEST_F(PupilWizardTest, ANamesListBeyondTheListsLimitIsCutAndSaysSo) {
     } roads[] = {{"clipboard", kWizardClipboardButton, QString(), QString()},
                  {"text file", kWizardTextButton, WriteFile(u"many.txt"_s, names.toUtf8()), QString()},
                  {"CSV file", kWizardCsvButton, WriteFile(u"many.csv"_s, csv.toUtf8()),
+                  u"Added 20000 pupils.\r\rMissing UPN 20000 pupils."_s},
+                 {"CTF file", kWizardCtfButton, WriteFile(u"many.xml"_s, ctf.toUtf8()),
                   u"Added 20000 pupils.\r\rMissing UPN 20000 pupils."_s}};
     OpenWizard();
     tk::SetClipboardText(names);

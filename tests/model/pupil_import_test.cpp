@@ -433,6 +433,30 @@ TEST_F(PupilImportTest, DataTransferFileGivesItsPupilsAndTheSummary) {
                   u"[student] is correct before proceeding."_s);
 }
 
+// Rows handed on as they are read are the rows the batch would keep, each
+// with the counts up to it, and the batch keeps none of them.
+TEST_F(PupilImportTest, DataTransferRowsHandedOnAreThoseTheBatchKeeps) {
+    UseCtfForms();
+    for (const char* name : {"three_pupils.xml", "mixed_case.xml", "broken.xml"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = ImportFixture((std::string("ctf/") + name).c_str());
+        const CtfOutcome kept = ReadCtfRows(bytes);
+        std::vector<ImportRow> handed;
+        std::vector<int> added;
+        const CtfOutcome streamed = ReadCtfRows(bytes, [&](const ImportRow& row, const ImportCounts& counts) {
+            handed.push_back(row);
+            added.push_back(counts.added);
+        });
+        EXPECT_EQ(streamed.read, kept.read);
+        EXPECT_TRUE(streamed.batch.rows.empty());
+        if (kept.read != CtfRead::Read) continue;
+        EXPECT_FALSE(handed.empty());
+        EXPECT_EQ(AllRowCells(handed), AllRowCells(kept.batch.rows));
+        for (size_t i = 0; i < added.size(); ++i) EXPECT_EQ(added[i], int(i) + 1);
+        EXPECT_EQ(CtfImportSummary(streamed.batch.counts), CtfImportSummary(kept.batch.counts));
+    }
+}
+
 TEST_F(PupilImportTest, DataTransferElementNamesInAnyCaseAndLaterValuesWin) {
     UseCtfForms();
     const CtfOutcome outcome = ReadCtfFixture("mixed_case.xml");
