@@ -8,9 +8,10 @@
 // into the window. The attendance and assessment imports read the file
 // twice, once to check every value and once to send, and keep no rows.
 // Shapes that are no school's export but any file can have: the wizard fed
-// short rows ("a,b" a line, names repeated or each once) as a CSV and as a
-// names text file, an assessment file whose one header row has millions of
-// columns, and a transfer file with one element of countless attributes.
+// short rows ("a,b" a line, names repeated or each once) as a CSV, as a
+// names text file and as a transfer file of countless one-name pupils, an
+// assessment file whose one header row has millions of columns, and a
+// transfer file with one element of countless attributes.
 //
 // The goal: a peak of at most four times the file, and of at most 4 MB for
 // a file under 1 MB. A listed row costs the window about 90 bytes whatever
