@@ -1,16 +1,26 @@
-// The memory the three CSV imports take, at 1 MB and 16 MB of a school's
-// export: in a process of its own, from the file on disk to what the import
-// keeps at its end, its peak above where it started (peak_x_file, as a
-// multiple of the file's size; goal: at most 4 at 16 MB) and what it still
+// The memory the three CSV imports take, from the file on disk to what the
+// import keeps at its end, in a process of its own: its peak above where it
+// started (peak_x_file, as a multiple of the file's size) and what it still
 // held at the end (kept_x_file). The pupil wizard keeps its rows' texts for
 // its list; a case of its own keeps them as the list's compact rows keep
 // them, the floor of that import, and another the whole wizard window: the
-// CSV chosen through its button, every row in its list and the list drawn. The attendance and
-// assessment imports read the file twice, once to check every value and once
-// to send, and keep no rows. Four shapes that are no school's export but
-// any file can have: the wizard fed short rows ("a,b" a line) as a CSV and
-// as a names text file, an assessment file whose one header row has millions
-// of columns, and a transfer file with one element of countless attributes.
+// CSV chosen through its button, every row in its list and the list drawn
+// into the window. The attendance and assessment imports read the file
+// twice, once to check every value and once to send, and keep no rows.
+// Shapes that are no school's export but any file can have: the wizard fed
+// short rows ("a,b" a line, names repeated or each once) as a CSV, as a
+// names text file and as a transfer file of countless one-name pupils, an
+// assessment file whose one header row has millions of columns, and a
+// transfer file with one element of countless attributes.
+//
+// The goal: a peak of at most four times the file, and of at most 4 MB for
+// a file under 1 MB. A listed row costs the window about 90 bytes whatever
+// its length in the file (the view's item 40, the row's index 12, its text),
+// so a file of short rows costs more than its size; the list holds at most
+// 20,000 rows, so that cost is the window's own and bounded (under 2 MB),
+// not a growth over the file: from 1 MB on it is under 4 times the file, and
+// at 100 KB it is still some 1 MB (11 to 13 times the file), which the
+// 100 KB cases show.
 
 #include "bench_process.h"
 #include "bench_support.h"
@@ -51,7 +61,14 @@
 
 namespace {
 
-constexpr qsizetype kCsvPeakMegabyte = 1024 * 1024;
+constexpr qsizetype kCsvPeakKilobyte = 1024;
+constexpr qsizetype kCsvPeakMegabyte = 1024 * kCsvPeakKilobyte;
+
+// The sizes of file measured, in KB: 1 MB and 16 MB, and for the wizard and
+// the odd shapes 100 KB too, where the list's cost a row outweighs a file
+// of short rows.
+void PeakSizes(benchmark::internal::Benchmark* b) { b->Arg(1024)->Arg(16 * 1024); }
+void ShapePeakSizes(benchmark::internal::Benchmark* b) { b->Arg(100)->Apply(PeakSizes); }
 
 // Rows `row(i)` after `head` until the file is `size` bytes.
 QByteArray CsvOfSize(QByteArray head, qsizetype size, const std::function<QByteArray(int)>& row) {
@@ -99,6 +116,11 @@ QByteArray ShortRowsCsvOfSize(qsizetype size) {
     return CsvOfSize("Forename,Surname\r\n", size, [](int i) { return "a" + QByteArray::number(i % 1000) + ",b\r\n"; });
 }
 
+// Each name once: the twin check finds no two rows alike.
+QByteArray DistinctShortRowsCsvOfSize(qsizetype size) {
+    return CsvOfSize("Forename,Surname\r\n", size, [](int i) { return "a" + QByteArray::number(i) + ",b\r\n"; });
+}
+
 QByteArray ShortNamesOfSize(qsizetype size) {
     return CsvOfSize(QByteArray(), size, [](int i) { return "a" + QByteArray::number(i % 1000) + " b\r\n"; });
 }
@@ -109,6 +131,14 @@ QByteArray WideAssessmentOfSize(qsizetype size) {
     head.reserve(size + 64);
     for (int i = 0; head.size() < size - 32; ++i) head += ",c";
     return head + "\r\nA1,4b,At\r\n";
+}
+
+// Pupils of a forename each until the file is `size` bytes.
+QByteArray TransferPupilsOfSize(qsizetype size) {
+    QByteArray xml = "<CTfile><CTFpupilData>";
+    xml.reserve(size + 64);
+    for (int i = 0; xml.size() < size - 32; ++i) xml += "<Pupil><Forename>a" + QByteArray::number(i % 1000) + "</Forename></Pupil>";
+    return xml + "</CTFpupilData></CTfile>";
 }
 
 // One pupil element carrying attributes until the file is `size` bytes.
@@ -182,7 +212,9 @@ CsvImportRun ImportIntoWizard(int button, const QString& path) {
     click.subtype = tk::kSubClick;
     qm::HandleStudentWizardControl(click);
     QCoreApplication::processEvents();
-    if (QWidget* list = tk::detail::ControlWidget(qm::kWizardList)) benchmark::DoNotOptimize(list->grab().isNull());
+    // Drawn into the window's own buffer, as on screen: a grab would add an
+    // image of the list that the program never makes.
+    if (QWidget* list = tk::detail::ControlWidget(qm::kWizardList)) list->repaint();
     CsvImportRun run;
     run.rows = tk::ItemCount(qm::kWizardList);
     return run;
@@ -191,6 +223,8 @@ CsvImportRun ImportIntoWizard(int button, const QString& path) {
 CsvImportRun ImportPupilCsvIntoWizard(const QString& path) { return ImportIntoWizard(qm::kWizardCsvButton, path); }
 
 CsvImportRun ImportNamesIntoWizard(const QString& path) { return ImportIntoWizard(qm::kWizardTextButton, path); }
+
+CsvImportRun ImportTransferIntoWizard(const QString& path) { return ImportIntoWizard(qm::kWizardCtfButton, path); }
 
 // The transfer file read as the wizard's CTF button reads it; refused or
 // read, the file was taken whole (rows counts it once).
@@ -319,7 +353,8 @@ struct WizardPeakCase {
     const char* name;
     CsvImportRun (*import)(const QString&);
 };
-constexpr WizardPeakCase kWizardPeakCases[] = {{"csv", ImportPupilCsvIntoWizard}, {"names", ImportNamesIntoWizard}};
+constexpr WizardPeakCase kWizardPeakCases[] = {
+    {"csv", ImportPupilCsvIntoWizard}, {"names", ImportNamesIntoWizard}, {"ctf", ImportTransferIntoWizard}};
 
 CsvPeakFigures MeasureWizardInFreshProcess(const QString& path, const QString& warmUp,
                                            CsvImportRun (*import)(const QString&)) {
@@ -337,7 +372,7 @@ CsvPeakFigures MeasureWizardInFreshProcess(const QString& path, const QString& w
         setenv(kWizardPeakCase, caseName, 1);
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
-        execl(self.constData(), self.constData(), "--benchmark_filter=^BM_PupilWizardWindowPeak/1/", nullptr);
+        execl(self.constData(), self.constData(), "--benchmark_filter=^BM_PupilWizardWindowPeak/1024/", nullptr);
         _exit(127);
     }
     return ReadChildFigures(child, channel);
@@ -360,7 +395,7 @@ void RunCsvPeak(benchmark::State& state, QByteArray (*make)(qsizetype), CsvImpor
         }
     }
     {
-        const QByteArray bytes = make(state.range(0) * kCsvPeakMegabyte);
+        const QByteArray bytes = make(state.range(0) * kCsvPeakKilobyte);
         size = bytes.size();
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size) {
@@ -381,12 +416,12 @@ void RunCsvPeak(benchmark::State& state, QByteArray (*make)(qsizetype), CsvImpor
 }
 
 void BM_PupilCsvImportPeak(benchmark::State& state) { RunCsvPeak(state, PupilExportOfSize, ImportPupilCsv); }
-BENCHMARK(BM_PupilCsvImportPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PupilCsvImportPeak)->Apply(PeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PupilCsvImportIntoCompactRowsPeak(benchmark::State& state) {
     RunCsvPeak(state, PupilExportOfSize, ImportPupilCsvIntoCompactRows);
 }
-BENCHMARK(BM_PupilCsvImportIntoCompactRowsPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PupilCsvImportIntoCompactRowsPeak)->Apply(PeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The fresh copy's side: the wizard opened, then measured as the other cases.
 [[noreturn]] void MeasureWizardForParent(const QByteArray& files) {
@@ -407,40 +442,51 @@ void BM_PupilWizardWindowPeak(benchmark::State& state) {
     if (const QByteArray files = qgetenv(kWizardPeakFiles); !files.isEmpty()) MeasureWizardForParent(files);
     RunCsvPeak(state, PupilExportOfSize, ImportPupilCsvIntoWizard, MeasureWizardInFreshProcess);
 }
-BENCHMARK(BM_PupilWizardWindowPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PupilWizardWindowPeak)->Apply(ShapePeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Short rows through the whole window: the list holds at most 100,000 of
+// Short rows through the whole window: the list holds at most 20,000 of
 // them, so a file of millions of rows keeps a bounded share.
 void BM_PupilWizardShortRowsPeak(benchmark::State& state) {
     RunCsvPeak(state, ShortRowsCsvOfSize, ImportPupilCsvIntoWizard, MeasureWizardInFreshProcess);
 }
-BENCHMARK(BM_PupilWizardShortRowsPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PupilWizardShortRowsPeak)->Apply(ShapePeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PupilWizardDistinctShortRowsPeak(benchmark::State& state) {
+    RunCsvPeak(state, DistinctShortRowsCsvOfSize, ImportPupilCsvIntoWizard, MeasureWizardInFreshProcess);
+}
+BENCHMARK(BM_PupilWizardDistinctShortRowsPeak)->Apply(ShapePeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A names text file through the Text button: read a line at a time into
 // the list, never into rows of eight strings first.
 void BM_PupilWizardNamesTextPeak(benchmark::State& state) {
     RunCsvPeak(state, ShortNamesOfSize, ImportNamesIntoWizard, MeasureWizardInFreshProcess);
 }
-BENCHMARK(BM_PupilWizardNamesTextPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PupilWizardNamesTextPeak)->Apply(ShapePeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A transfer file of countless small pupils through the CTF button.
+void BM_PupilWizardTransferPupilsPeak(benchmark::State& state) {
+    RunCsvPeak(state, TransferPupilsOfSize, ImportTransferIntoWizard, MeasureWizardInFreshProcess);
+}
+BENCHMARK(BM_PupilWizardTransferPupilsPeak)->Apply(ShapePeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One header row of millions of columns: only the first 4,096 names kept.
 void BM_AssessmentWideHeaderPeak(benchmark::State& state) {
     RunCsvPeak(state, WideAssessmentOfSize, ImportAssessmentCsv);
 }
-BENCHMARK(BM_AssessmentWideHeaderPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssessmentWideHeaderPeak)->Apply(ShapePeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One element of countless attributes: refused before expat takes it.
 void BM_TransferWideElementPeak(benchmark::State& state) { RunCsvPeak(state, WideTransferOfSize, ImportTransferFile); }
-BENCHMARK(BM_TransferWideElementPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferWideElementPeak)->Apply(ShapePeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AttendanceCsvImportPeak(benchmark::State& state) {
     RunCsvPeak(state, AttendanceExportOfSize, ImportAttendanceCsv);
 }
-BENCHMARK(BM_AttendanceCsvImportPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttendanceCsvImportPeak)->Apply(PeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AssessmentCsvImportPeak(benchmark::State& state) {
     RunCsvPeak(state, AssessmentExportOfSize, ImportAssessmentCsv);
 }
-BENCHMARK(BM_AssessmentCsvImportPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssessmentCsvImportPeak)->Apply(PeakSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

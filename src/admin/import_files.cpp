@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -18,8 +20,15 @@ ImportFileRead ReadImportFile(const QString& path, QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return ImportFileRead::CannotOpen;
     if (file.size() > kMaxImportFileBytes) return ImportFileRead::TooBig;
-    // Read one byte past the limit: a device can be longer than its size says.
-    bytes = file.read(kMaxImportFileBytes + 1);
+    // Asked at its size, not the limit's: a read of the limit allocates the
+    // limit whatever the file. One byte more, and then to one byte past the
+    // limit, as a device can be longer than its size says.
+    bytes = file.read(file.size() + 1);
+    while (bytes.size() > file.size() && bytes.size() <= kMaxImportFileBytes && !file.atEnd()) {
+        const QByteArray more = file.read(std::min<qint64>(64 * 1024, kMaxImportFileBytes + 1 - bytes.size()));
+        if (more.isEmpty()) break;
+        bytes += more;
+    }
     if (bytes.size() > kMaxImportFileBytes) {
         bytes.clear();
         return ImportFileRead::TooBig;

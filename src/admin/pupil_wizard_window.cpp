@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 #include "admin/admin_frame.h"
@@ -87,10 +88,6 @@ void SetImportColumn(int row, int column, const QString& text) {
     tk::SetItemText(kWizardList, row, columns.join(u'\t'));
 }
 
-void AppendImportRows(const std::vector<ImportRow>& rows) {
-    for (const ImportRow& row : rows) tk::AddItem(kWizardList, ImportRowText(row));
-}
-
 ImportRow ListedImportRow(int row) {
     const QStringList c = ImportRowColumns(row);
     return {c[kImportUpn], c[kImportForename], c[kImportKnownAs], c[kImportSurname], c[kImportDob], c[kImportPronoun],
@@ -101,18 +98,15 @@ ImportRow ListedImportRow(int row) {
 // above them stay only when the administrator says so: a list imported
 // twice must not make twins. The summary's counts lose the rows taken out.
 void AskAboutTwins(int first, ImportCounts* counts = nullptr) {
-    ImportTwins twins;
-    for (int row = 0; row < first; ++row) twins.Note(ListedImportRow(row));
-    std::vector<int> found;
-    for (int row = first; row < tk::ItemCount(kWizardList); ++row)
-        if (twins.Check(ListedImportRow(row))) found.push_back(row);
-    if (found.empty()) return;
+    // Twins are looked for without a copy of every name beside the list.
+    const FoundTwins found = FindImportTwins(tk::ItemCount(kWizardList), first, ListedImportRow);
+    if (found.rows.empty()) return;
     const QString question =
         Headlined(QStringLiteral("Already there?"),
                   QStringLiteral("These names are already [student]s of the school or rows of the list:\r\r") +
-                      twins.Listed() + QStringLiteral("\r\rDo you want to add them again?"));
+                      found.listed + QStringLiteral("\r\rDo you want to add them again?"));
     if (AskYesNo(question) == kAnswerYes) return;
-    for (auto row = found.rbegin(); row != found.rend(); ++row) {
+    for (auto row = found.rows.rbegin(); row != found.rows.rend(); ++row) {
         if (counts != nullptr) {
             --counts->added;
             const QString upn = ImportRowColumns(*row).at(kImportUpn);
@@ -122,22 +116,26 @@ void AskAboutTwins(int first, ImportCounts* counts = nullptr) {
     }
 }
 
-// The list holds no more rows than a school has pupils: a file of millions
-// of short lines is read to its end but listed no further, so the window
-// keeps a bounded share of it.
-constexpr int kWizardRowLimit = 100000;
+// The list holds no more rows than a school has pupils (the largest have a
+// few thousand): a file of millions of short lines is read to its end but
+// listed no further. A listed row costs about 90 bytes whatever its length
+// in the file (its view item 40, its index 12, its text), so a file of
+// lines like "a,b" would otherwise keep over ten times its size.
+constexpr int kWizardRowLimit = 20000;
 
 // Rows taken into the list up to its limit; those beyond counted.
 struct RowsTaken {
     int room = kWizardRowLimit - tk::ItemCount(kWizardList);
     int leftOut = 0;
-    void Take(const ImportRow& row) {
+    // False when the row was left out.
+    bool Take(const ImportRow& row) {
         if (room <= 0) {
             ++leftOut;
-            return;
+            return false;
         }
         --room;
         tk::AddItem(kWizardList, ImportRowText(row));
+        return true;
     }
 };
 
@@ -307,12 +305,13 @@ QString ListedNotSent(const QString& summary, int added) {
                                                   "below, and Ok sends them to the online service."));
 }
 
-// Pasted names go to the list as they are read, then twins are asked about.
-void AppendPastedText(QStringView text) {
+using NamesReader = std::function<int(const std::function<void(const ImportRow&)>&)>;
+
+// Names go to the list as they are read, then twins are asked about.
+void AppendNames(const NamesReader& read) {
     const int first = tk::ItemCount(kWizardList);
     RowsTaken taken;
-    const int changed =
-        ReadPastedStudents(text, CurrentFormText(), [&taken](const ImportRow& row) { taken.Take(row); });
+    const int changed = read([&taken](const ImportRow& row) { taken.Take(row); });
     AskAboutTwins(first);
     if (changed > 0) ShowInfoMessage(Headlined(QStringLiteral("Import names."), ChangedNamesText(changed).mid(2)));
     WarnOfRowsLeftOut(taken);
@@ -326,7 +325,8 @@ void ImportFromClipboard() {
                        "and select 'Copy'.\r\rThe list should have names in either of these two formats:\r\r") +
             NameFormatsText());
     if (AskYesNo(question) != kAnswerYes) return;
-    AppendPastedText(tk::ClipboardText());
+    const QString text = tk::ClipboardText();
+    AppendNames([&text](const auto& take) { return ReadPastedStudents(text, CurrentFormText(), take); });
 }
 
 void ImportFromTextFile() {
@@ -344,9 +344,7 @@ void ImportFromTextFile() {
                                                    "close the other program and try again.")),
                           bytes))
         return;
-    const QString text = DecodeImportText(bytes);
-    bytes = QByteArray();
-    AppendPastedText(text);
+    AppendNames([&bytes](const auto& take) { return ReadNamesFile(bytes, CurrentFormText(), take); });
 }
 
 void ImportFromCsvFile() {
@@ -365,14 +363,18 @@ void ImportFromCsvFile() {
     // Each row goes to the list as it is read: the list is the one copy.
     const int first = tk::ItemCount(kWizardList);
     ImportCounts counts;
+    // The summary speaks of the rows listed: what the rows left out would
+    // have added or lacked is not counted.
+    ImportCounts listed;
     RowsTaken taken;
-    const bool found = ReadCsvExportRows(bytes, [&taken](const ImportRow& row) { taken.Take(row); }, counts);
+    const bool found = ReadCsvExportRows(
+        bytes, [&](const ImportRow& row) { if (taken.Take(row)) listed = counts; }, counts);
     bytes = QByteArray();
     if (!found) {
         ShowWarningMessage(CsvNoHeaderMessage());
         return;
     }
-    counts.added -= taken.leftOut;
+    if (taken.leftOut > 0) counts = listed;
     AskAboutTwins(first, &counts);
     ShowInfoMessage(ListedNotSent(CsvImportSummary(counts), counts.added));
     WarnOfRowsLeftOut(taken);
@@ -395,9 +397,11 @@ void ImportFromCtfFile() {
                                     QStringLiteral("Possibly the file is already opened by another program?")),
                           bytes))
         return;
-    const CtfOutcome outcome = ReadCtfRows(bytes);
-    switch (outcome.read) {
-    case CtfRead::Error: ShowWarningMessage(CtfErrorMessage(outcome)); return;
+    // Read once to find any fault before a row is listed, then again into
+    // the list: the file's rows are never all held beside it.
+    const CtfOutcome check = ReadCtfRows(bytes, [](const ImportRow&, const ImportCounts&) {});
+    switch (check.read) {
+    case CtfRead::Error: ShowWarningMessage(CtfErrorMessage(check)); return;
     case CtfRead::NotCtfFile:
         ShowWarningMessage(
             Headlined(QStringLiteral("Malformed CTF file"), QStringLiteral("Cannot find the CTFile tree in the CTF file.")));
@@ -405,10 +409,16 @@ void ImportFromCtfFile() {
     case CtfRead::Read: break;
     }
     const int first = tk::ItemCount(kWizardList);
-    AppendImportRows(outcome.batch.rows);
-    ImportCounts counts = outcome.batch.counts;
+    RowsTaken taken;
+    ImportCounts listed;
+    const CtfOutcome outcome = ReadCtfRows(bytes, [&](const ImportRow& row, const ImportCounts& counts) {
+        if (taken.Take(row)) listed = counts;
+    });
+    bytes = QByteArray();
+    ImportCounts counts = taken.leftOut > 0 ? listed : outcome.batch.counts;
     AskAboutTwins(first, &counts);
     ShowInfoMessage(ListedNotSent(CtfImportSummary(counts), counts.added));
+    WarnOfRowsLeftOut(taken);
 }
 
 // ---- Ok

@@ -10,6 +10,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,8 +24,10 @@ namespace qm {
 
 namespace {
 
-// Expat takes at most an int's worth of bytes a call.
-constexpr qsizetype kCtfChunkBytes = 16 * 1024 * 1024;
+// Expat keeps the part of a call's bytes it has not yet parsed, the whole
+// call's when it ends inside an element: calls of a quarter megabyte keep
+// that copy small beside the file.
+constexpr qsizetype kCtfChunkBytes = 256 * 1024;
 // A school's file nests a few levels: far deeper nesting is refused before
 // its open elements fill the memory.
 constexpr size_t kCtfNestingLimit = 256;
@@ -43,6 +46,7 @@ struct CtfReader {
     CtfPupil pupil;
     bool refused = false;
     CtfOutcome outcome;
+    const CtfRowTaker* take = nullptr;  // rows kept in the batch without one
 };
 
 bool PathIs(const CtfReader& r, std::initializer_list<const char16_t*> names) {
@@ -118,7 +122,8 @@ void FinishPupil(CtfReader& r) {
     ++batch.counts.added;
     if (row.upn.isEmpty()) ++batch.counts.missingUpn;
     if (cleaned) ++batch.counts.changedNames;
-    batch.rows.push_back(std::move(row));
+    if (r.take != nullptr) (*r.take)(row, batch.counts);
+    else batch.rows.push_back(std::move(row));
 }
 
 // A value of the pupil or of its basicdetails; a later one replaces an earlier.
@@ -240,9 +245,12 @@ std::optional<CtfOutcome> OverlongTag(const QByteArray& bytes) {
 
 }  // namespace
 
-CtfOutcome ReadCtfRows(const QByteArray& bytes) {
+CtfOutcome ReadCtfRows(const QByteArray& bytes) { return ReadCtfRows(bytes, CtfRowTaker()); }
+
+CtfOutcome ReadCtfRows(const QByteArray& bytes, const CtfRowTaker& take) {
     if (std::optional<CtfOutcome> refused = OverlongTag(bytes)) return std::move(*refused);
     CtfReader r;
+    if (take) r.take = &take;
     r.parser = XML_ParserCreate(nullptr);
     if (r.parser == nullptr) {
         r.outcome.read = CtfRead::Error;

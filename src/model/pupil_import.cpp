@@ -222,6 +222,25 @@ int ReadPastedStudents(QStringView text, const QString& formText, const std::fun
     return changedNames;
 }
 
+int ReadNamesFile(QByteArrayView bytes, const QString& formText, const std::function<void(const ImportRow&)>& take) {
+    int changedNames = 0;
+    ImportTextPieces pieces(bytes);
+    QString piece;
+    QString lines;  // whole lines, after what the last piece ended inside
+    while (pieces.Next(piece)) {
+        qsizetype cut = piece.size();
+        while (cut > 0 && piece[cut - 1] != u'\r' && piece[cut - 1] != u'\n') --cut;
+        if (cut == 0) {
+            lines += piece;
+            continue;
+        }
+        lines += QStringView(piece).first(cut);
+        changedNames += ReadPastedStudents(lines, formText, take);
+        lines = piece.sliced(cut);
+    }
+    return changedNames + ReadPastedStudents(lines, formText, take);
+}
+
 std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& formText, int* changedNames) {
     std::vector<ImportRow> rows;
     const int changed = ReadPastedStudents(text, formText, [&rows](const ImportRow& row) { rows.push_back(row); });
@@ -436,11 +455,26 @@ QString RowUpn(const ImportRow& row) { return RowValue(row.upn).trimmed().toUppe
 
 constexpr int kNamedTwins = 20;
 
+// How a twin is named to the administrator.
+QString TwinName(const ImportRow& row) {
+    const QString forename = RowValue(row.forename).trimmed(), surname = RowValue(row.surname).trimmed();
+    return surname.isEmpty() ? forename : surname + QStringLiteral(", ") + forename;
+}
+
+QString ListedTwins(const QStringList& named, int count) {
+    QString text = named.join(u'\r');
+    if (count > named.size()) text += QStringLiteral("\r... and %1 more.").arg(count - named.size());
+    return text;
+}
+
 }  // namespace
 
 ImportTwins::ImportTwins() {
-    for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList))
-        Add(TwinKey(pupil.forename, pupil.surname), pupil.dob, pupil.upn.trimmed().toUpper());
+    for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList)) NotePupil(pupil);
+}
+
+void ImportTwins::NotePupil(const StudentRecord& pupil) {
+    Add(TwinKey(pupil.forename, pupil.surname), pupil.dob, pupil.upn.trimmed().toUpper());
 }
 
 void ImportTwins::Add(const QString& key, qint32 dob, const QString& upn) {
@@ -472,17 +506,52 @@ bool ImportTwins::Check(const ImportRow& row) {
     const bool twin = others > 0;
     Add(key, dob, upn);
     if (!twin) return false;
-    if (count_++ < kNamedTwins) {
-        const QString forename = RowValue(row.forename).trimmed(), surname = RowValue(row.surname).trimmed();
-        named_ << (surname.isEmpty() ? forename : surname + QStringLiteral(", ") + forename);
-    }
+    if (count_++ < kNamedTwins) named_ << TwinName(row);
     return true;
 }
 
-QString ImportTwins::Listed() const {
-    QString text = named_.join(u'\r');
-    if (count_ > named_.size()) text += QStringLiteral("\r... and %1 more.").arg(count_ - named_.size());
-    return text;
+QString ImportTwins::Listed() const { return ListedTwins(named_, count_); }
+
+FoundTwins FindImportTwins(int count, int first, const std::function<ImportRow(int)>& rowAt) {
+    const QList<StudentRecord>& pupils = schoolRecords.studentList;
+    const int noted = int(pupils.size());
+    // The school's pupils first, then the rows, in the order they are noted.
+    struct Named {
+        size_t hash;
+        int order;
+    };
+    std::vector<Named> names;
+    names.reserve(size_t(noted) + size_t(std::max(count, 0)));
+    for (int k = 0; k < noted; ++k) names.push_back({qHash(TwinKey(pupils[k].forename, pupils[k].surname)), k});
+    for (int i = 0; i < count; ++i) {
+        const ImportRow row = rowAt(i);
+        names.push_back({qHash(TwinKey(row.forename, row.surname)), noted + i});
+    }
+    std::sort(names.begin(), names.end(),
+              [](const Named& a, const Named& b) { return a.hash != b.hash ? a.hash < b.hash : a.order < b.order; });
+    FoundTwins found;
+    // Every name of a twin shares its hash: a run of one hash is checked as
+    // the whole list would be, and names that only share the hash stay apart
+    // in its keys.
+    for (size_t start = 0; start < names.size();) {
+        size_t end = start + 1;
+        while (end < names.size() && names[end].hash == names[start].hash) ++end;
+        if (end - start > 1 && names[end - 1].order >= noted + first) {
+            ImportTwins run{ImportTwins::NoSchool{}};
+            for (size_t n = start; n < end; ++n) {
+                const int order = names[n].order;
+                if (order < noted) run.NotePupil(pupils[order]);
+                else if (order - noted < first) run.Note(rowAt(order - noted));
+                else if (run.Check(rowAt(order - noted))) found.rows.push_back(order - noted);
+            }
+        }
+        start = end;
+    }
+    std::sort(found.rows.begin(), found.rows.end());
+    QStringList named;
+    for (size_t n = 0; n < found.rows.size() && n < size_t(kNamedTwins); ++n) named << TwinName(rowAt(found.rows[n]));
+    found.listed = ListedTwins(named, int(found.rows.size()));
+    return found;
 }
 
 QStringList DuplicateImportNames(const std::vector<ImportRow>& rows, const std::vector<ImportRow>& listed) {

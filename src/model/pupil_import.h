@@ -90,6 +90,10 @@ std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& form
 // The same rows handed to `take` one at a time, so that they are never all
 // held; the count of names that lost control characters returned.
 int ReadPastedStudents(QStringView text, const QString& formText, const std::function<void(const ImportRow&)>& take);
+// The same for a names file's bytes, decoded a piece at a time (as
+// DecodeImportText would decode them whole), so the file is never also held
+// as one string.
+int ReadNamesFile(QByteArrayView bytes, const QString& formText, const std::function<void(const ImportRow&)>& take);
 
 // Each word's first letter a capital, the rest small; a doubled separator
 // ("--", "  ") written once. With the surname rules a leading "Mc" keeps
@@ -144,6 +148,13 @@ QString CtfImportSummary(const ImportCounts& counts);
 // columns.
 QString CsvNoHeaderMessage();
 
+// What FindImportTwins finds: the twins' row indices, rising, and their
+// names as ImportTwins::Listed gives them.
+struct FoundTwins {
+    std::vector<int> rows;
+    QString listed;
+};
+
 // The rows that name a pupil already in the school or a row noted before
 // them: the same forename and surname as RecordNameKey compares them (case,
 // blanks around, composed or decomposed accents) and, where both have one,
@@ -170,11 +181,22 @@ private:
         int count = 0;
         std::unordered_map<QString, int> upns;
     };
+    struct NoSchool {};
+    explicit ImportTwins(NoSchool) {}
     void Add(const QString& key, qint32 dob, const QString& upn);
+    void NotePupil(const StudentRecord& pupil);
+    friend FoundTwins FindImportTwins(int count, int first, const std::function<ImportRow(int)>& rowAt);
     QHash<QString, std::vector<Dated>> known_;
     QStringList named_;
     int count_ = 0;
 };
+
+// ImportTwins' check over rows 0 to `count` - 1 read by `rowAt`, the rows
+// before `first` noted and the rest checked in order, for a list of any
+// length: only a hash of each row's name is held for them all (16 bytes a
+// row), and the rows whose hash another shares are read again and checked
+// among them.
+FoundTwins FindImportTwins(int count, int first, const std::function<ImportRow(int)>& rowAt);
 
 // The "Surname, Forename" of each row that ImportTwins finds among `rows`
 // after the school and `listed`.
@@ -193,6 +215,12 @@ struct CtfOutcome {
     ImportBatch batch;
 };
 CtfOutcome ReadCtfRows(const QByteArray& bytes);
+// The same, each row handed to `take` with the counts so far (this row's
+// included) as it is read and none kept in the batch: rows are handed on
+// before an error further on is found, so a reader that must change nothing
+// on a bad file reads it once without taking first.
+using CtfRowTaker = std::function<void(const ImportRow& row, const ImportCounts& counts)>;
+CtfOutcome ReadCtfRows(const QByteArray& bytes, const CtfRowTaker& take);
 // "Error in CTF file." | the error with its line and position.
 QString CtfErrorMessage(const CtfOutcome& outcome);
 

@@ -389,6 +389,10 @@ TEST_F(PupilWizardTest, ImportFilesThatCannotBeReadAddNothing) {
     const QString hostile = qm_test::SourcePath(u"/tests/model/fixtures/ctf/external_entity.xml");
     const QString missing = files.filePath(u"gone.xml"_s);
     const QString big = files.filePath(u"big.xml"_s);
+    // Its pupils are read before the fault at its end is found.
+    const QString truncated = WriteFile(u"truncated.xml"_s,
+                                        "<CTfile><CTFpupilData><Pupil><Forename>Ann</Forename></Pupil>"
+                                        "<Pupil><Forename>Bea</Forename></Pupil><Pupil><Forename>Cy");
     {
         QFile file(big);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -407,6 +411,7 @@ TEST_F(PupilWizardTest, ImportFilesThatCannotBeReadAddNothing) {
         {kWizardCtfButton, rootless, {u"Malformed CTF file"_s}},
         {kWizardTextButton, big, {u"File too big."_s}},
         {kWizardCtfButton, big, {u"File too big."_s}},
+        {kWizardCtfButton, truncated, {u"Error in CTF file."_s}},
         {kWizardCtfButton, hostile, {u"Error in CTF file."_s}},
     };
     OpenWizard();
@@ -676,20 +681,52 @@ TEST_F(PupilWizardTest, TwinsFromAFileAreAddedOnlyOnYes) {
 }
 
 // A list of more names than any school has pupils fills the list up to its
-// limit and says how many were left out, from the clipboard as from a file.
+// limit and says how many were left out, from the clipboard as from a file:
+// the text file is read a piece at a time, its lines across the pieces. The
+// summary counts only the rows listed.
 TEST_F(PupilWizardTest, ANamesListBeyondTheListsLimitIsCutAndSaysSo) {
     QString names;
-    for (int i = 0; i < 100003; ++i) names += u"Forename%1 Surname%1\n"_s.arg(i);
+    QString csv = u"Forename,Surname\r\n"_s;
+    QString ctf = u"<CTfile><CTFpupilData>"_s;
+    for (int i = 0; i < 20003; ++i) {
+        names += u"Forename%1 Surname%1\r\n"_s.arg(i);
+        csv += u"forename%1,surname%1\r\n"_s.arg(i);
+        ctf += u"<Pupil><Forename>Forename%1</Forename><Surname>Surname%1</Surname></Pupil>"_s.arg(i);
+    }
+    ctf += u"</CTFpupilData></CTfile>"_s;
+    const struct {
+        const char* what;
+        int button;
+        QString file;
+        QString summary;  // of the rows listed, none of those left out
+    } roads[] = {{"clipboard", kWizardClipboardButton, QString(), QString()},
+                 {"text file", kWizardTextButton, WriteFile(u"many.txt"_s, names.toUtf8()), QString()},
+                 {"CSV file", kWizardCsvButton, WriteFile(u"many.csv"_s, csv.toUtf8()),
+                  u"Added 20000 pupils.\r\rMissing UPN 20000 pupils."_s},
+                 {"CTF file", kWizardCtfButton, WriteFile(u"many.xml"_s, ctf.toUtf8()),
+                  u"Added 20000 pupils.\r\rMissing UPN 20000 pupils."_s}};
     OpenWizard();
     tk::SetClipboardText(names);
-    answers.messages.clear();
-    answers.answers = {kAnswerYes};
-    Click(kWizardClipboardButton);
-    EXPECT_EQ(tk::ItemCount(kWizardList), 100000);
-    EXPECT_EQ(Row(99999).at(kImportSurname), u"Surname99999"_s);
-    ASSERT_EQ(answers.messages.size(), 2);
-    EXPECT_TRUE(Read(answers.messages[1].notice.text).contains(u"3 more rows of the file were not read"_s))
-        << Read(answers.messages[1].notice.text).toStdString();
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        tk::ClearItems(kWizardList);
+        answers.messages.clear();
+        answers.answers = {kAnswerYes};
+        tk::requesterScript.answers = {road.file};
+        Click(road.button);
+        EXPECT_EQ(tk::ItemCount(kWizardList), 20000);
+        EXPECT_EQ(Row(0).at(kImportForename), u"Forename0"_s);
+        EXPECT_EQ(Row(19999).at(kImportSurname), u"Surname19999"_s);
+        ASSERT_GE(answers.messages.size(), 2);
+        const QString warning = Read(answers.messages.last().notice.text);
+        EXPECT_TRUE(warning.contains(u"The list holds at most 20000 pupils: 3 more rows of the file were not read"_s))
+            << warning.toStdString();
+        if (!road.summary.isEmpty()) {
+            ASSERT_EQ(answers.messages.size(), 3);
+            const QString summary = Read(answers.messages[1].notice.text);
+            EXPECT_TRUE(summary.contains(road.summary)) << summary.toStdString();
+        }
+    }
 }
 
 // Each row: a CSV file, and what its summary must say. Every row the

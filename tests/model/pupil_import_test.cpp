@@ -152,6 +152,85 @@ TEST_F(PupilImportTest, TwinsAreFoundByOneNameKeyWhateverTheRoad) {
     EXPECT_EQ(twins.Listed(), u"BRONT\u00CB, ZO\u00CB\rBronte\u0308, Zoe\u0308\rBront\u00EB, Zo\u00EB\rKELLY, AOIFE\rSmyth, mary"_s);
 }
 
+// The wizard's check over a whole list, from a hash of each row's name,
+// finds what ImportTwins finds row by row, wherever the noted rows end:
+// names in every spelling, dates of birth and UPNs mixed, the school first.
+TEST_F(PupilImportTest, TwinsFoundOverAListAreThoseFoundRowByRow) {
+    StudentRecord zoe;
+    zoe.forename = u"Zo\u00EB"_s;
+    zoe.surname = u"Bront\u00EB"_s;
+    zoe.upn = u"A1"_s;
+    zoe.dob = ParseImportDate(u"01/09/2016");
+    schoolRecords.studentList = {zoe};
+    const QString names[][2] = {{u"Zo\u00EB"_s, u"Bront\u00EB"_s}, {u"ZOE\u0308"_s, u"bronte\u0308 "_s},
+                                {u"Aoife"_s, u"Kelly"_s},          {u"AOIFE"_s, u"KELLY"_s},
+                                {u"Tom"_s, u"- - -"_s},            {u"Tom"_s, QString()},
+                                {u"Ann"_s, u"Lee"_s}};
+    const QString dobs[] = {u"- - -"_s, u"01/09/2016"_s, u"02/09/2016"_s};
+    const QString upns[] = {QString(), u"- - -"_s, u"a1"_s, u"B7"_s};
+    std::vector<ImportRow> rows;
+    quint32 seed = 7;
+    const auto next = [&seed](quint32 n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+    for (int i = 0; i < 300; ++i) {
+        const auto& name = names[next(7)];
+        rows.push_back({upns[next(4)], name[0], QString(), name[1], dobs[next(3)], QString(), QString(), QString()});
+    }
+    for (const int first : {0, 1, 41, 299, 300}) {
+        SCOPED_TRACE(first);
+        ImportTwins oneByOne;
+        std::vector<int> expected;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            if (i < first) oneByOne.Note(rows[size_t(i)]);
+            else if (oneByOne.Check(rows[size_t(i)])) expected.push_back(i);
+        }
+        const FoundTwins found = FindImportTwins(int(rows.size()), first, [&rows](int i) { return rows[size_t(i)]; });
+        EXPECT_EQ(found.rows, expected);
+        EXPECT_EQ(found.listed, oneByOne.Listed());
+        if (first < 250) {
+            EXPECT_GT(expected.size(), 20u) << "enough twins to list some and count the rest";
+        }
+    }
+    const FoundTwins none = FindImportTwins(2, 0, [](int i) {
+        return ImportRow{QString(), u"Ann"_s, QString(), i == 0 ? u"Lee"_s : u"Leigh"_s, QString(), QString(), QString(), QString()};
+    });
+    EXPECT_TRUE(none.rows.empty());
+    EXPECT_EQ(none.listed, QString());
+}
+
+// A names file read a piece at a time gives the rows its whole text gives,
+// lines cut by the pieces included: UTF-8, UTF-16 with lone CRs and
+// control characters, one byte a character, and a line longer than a piece.
+TEST_F(PupilImportTest, ANamesFileReadInPiecesGivesTheRowsOfItsWholeText) {
+    QString lines;
+    for (int i = 0; i < 6000; ++i) lines += u"Forename%1 Surname%1\r\n"_s.arg(i);
+    QString crs;
+    for (int i = 0; i < 4000; ++i) crs += (i % 97 == 0 ? u"Surname%1,\tZo\u00EB\u0001%1\r"_s : u"Zo\u00EB%1 O\u2019Brien\r"_s).arg(i);
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QByteArray crsBytes = utf16.encode(crs);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int rows;
+    } cases[] = {
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + lines.toUtf8(), 6000},
+        {"UTF-16 with lone CRs", crsBytes, 4000},
+        {"one byte a character", QByteArray(20000, 'x') + "\xE9 Lee\n\nAnn Lee", 2},
+        {"a line longer than a piece", "Surname, " + QByteArray(70000, 'a') + "\nAnn Lee", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ImportRow> whole;
+        const int wholeChanged =
+            ReadPastedStudents(DecodeImportText(c.bytes), u"3P"_s, [&whole](const ImportRow& row) { whole.push_back(row); });
+        std::vector<ImportRow> pieces;
+        const int piecesChanged =
+            ReadNamesFile(c.bytes, u"3P"_s, [&pieces](const ImportRow& row) { pieces.push_back(row); });
+        EXPECT_EQ(int(pieces.size()), c.rows);
+        EXPECT_EQ(AllRowCells(pieces), AllRowCells(whole));
+        EXPECT_EQ(piecesChanged, wholeChanged);
+    }
+}
+
 TEST_F(PupilImportTest, CapitalisedNames) {
     const struct {
         const char16_t* name;
@@ -352,6 +431,30 @@ TEST_F(PupilImportTest, DataTransferFileGivesItsPupilsAndTheSummary) {
                   u"[student].\r\r[Student] has a missing/blank UPN.\r\rIMPORTANT: The 'RegGroup' ([form]) was not included in the import data, the [form] was 'guessed' "
                   u"based upon the school [form] settings.  You should check that the imported [form] for each "
                   u"[student] is correct before proceeding."_s);
+}
+
+// Rows handed on as they are read are the rows the batch would keep, each
+// with the counts up to it, and the batch keeps none of them.
+TEST_F(PupilImportTest, DataTransferRowsHandedOnAreThoseTheBatchKeeps) {
+    UseCtfForms();
+    for (const char* name : {"three_pupils.xml", "mixed_case.xml", "broken.xml"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = ImportFixture((std::string("ctf/") + name).c_str());
+        const CtfOutcome kept = ReadCtfRows(bytes);
+        std::vector<ImportRow> handed;
+        std::vector<int> added;
+        const CtfOutcome streamed = ReadCtfRows(bytes, [&](const ImportRow& row, const ImportCounts& counts) {
+            handed.push_back(row);
+            added.push_back(counts.added);
+        });
+        EXPECT_EQ(streamed.read, kept.read);
+        EXPECT_TRUE(streamed.batch.rows.empty());
+        if (kept.read != CtfRead::Read) continue;
+        EXPECT_FALSE(handed.empty());
+        EXPECT_EQ(AllRowCells(handed), AllRowCells(kept.batch.rows));
+        for (size_t i = 0; i < added.size(); ++i) EXPECT_EQ(added[i], int(i) + 1);
+        EXPECT_EQ(CtfImportSummary(streamed.batch.counts), CtfImportSummary(kept.batch.counts));
+    }
 }
 
 TEST_F(PupilImportTest, DataTransferElementNamesInAnyCaseAndLaterValuesWin) {
