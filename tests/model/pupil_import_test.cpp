@@ -116,15 +116,21 @@ TEST_F(PupilImportTest, ImportedNamesAreStoredComposed) {
     EXPECT_FALSE(typed.knownAsStored) << "the known-as name is the forename, composed or not";
 }
 
-// Rows that name a pupil of the school or a row before them: one name key
-// (case, blanks, composed accents) and the date of birth where both have
-// one; the UPN of the pupil matched makes a row that pupil's update.
-TEST_F(PupilImportTest, TwinsAreFoundByOneNameKeyWhateverTheRoad) {
+// A pupil of the school whose names carry accents, with a UPN and a birth date.
+StudentRecord ZoeOfTheSchool() {
     StudentRecord zoe;
     zoe.forename = u"Zo\u00EB"_s;
     zoe.surname = u"Bront\u00EB"_s;
     zoe.upn = u"A1"_s;
     zoe.dob = ParseImportDate(u"01/09/2016");
+    return zoe;
+}
+
+// Rows that name a pupil of the school or a row before them: one name key
+// (case, blanks, composed accents) and the date of birth where both have
+// one; the UPN of the pupil matched makes a row that pupil's update.
+TEST_F(PupilImportTest, TwinsAreFoundByOneNameKeyWhateverTheRoad) {
+    const StudentRecord zoe = ZoeOfTheSchool();
     StudentRecord aoife;
     aoife.forename = u"Aoife"_s;
     aoife.surname = u"Kelly"_s;
@@ -156,11 +162,7 @@ TEST_F(PupilImportTest, TwinsAreFoundByOneNameKeyWhateverTheRoad) {
 // finds what ImportTwins finds row by row, wherever the noted rows end:
 // names in every spelling, dates of birth and UPNs mixed, the school first.
 TEST_F(PupilImportTest, TwinsFoundOverAListAreThoseFoundRowByRow) {
-    StudentRecord zoe;
-    zoe.forename = u"Zo\u00EB"_s;
-    zoe.surname = u"Bront\u00EB"_s;
-    zoe.upn = u"A1"_s;
-    zoe.dob = ParseImportDate(u"01/09/2016");
+    const StudentRecord zoe = ZoeOfTheSchool();
     schoolRecords.studentList = {zoe};
     const QString names[][2] = {{u"Zo\u00EB"_s, u"Bront\u00EB"_s}, {u"ZOE\u0308"_s, u"bronte\u0308 "_s},
                                 {u"Aoife"_s, u"Kelly"_s},          {u"AOIFE"_s, u"KELLY"_s},
