@@ -29,6 +29,8 @@ PASSWORD = "Bluebell2024"
 SAVE_BUTTON = (326, 80)
 QUIT_BUTTON = (666, 80)
 ADMIN_BUTTON = (580, 80)
+BACKUPS_BUTTON = (529, 80)
+LEGACY_ENTRY = (585, 218)  # "Legacy past reports" in the Backups menu
 CURRICULUM_BUTTON = (242, 779)
 PUPIL_LIST_EMPTY = (300, 650)  # below the rows of the demo class
 STATEMENT_AREA = (900, 880)
@@ -285,13 +287,18 @@ def expect(condition, message):
         raise Failure(message)
 
 
-def expect_saved(desk, words):
-    """Save clicked: the service receives a new text holding `words`. Returns
-    the texts this save sent."""
+def save(desk):
+    """Save clicked: the texts the service receives for it."""
     before = len(requests_of(desk, "saveparagraph"))
     click(desk, SAVE_BUTTON)
     wait_for("a save", lambda: len(requests_of(desk, "saveparagraph")) > before)
-    sent = [t for _, t in saved_texts(desk)[before:]]
+    return [t for _, t in saved_texts(desk)[before:]]
+
+
+def expect_saved(desk, words):
+    """Save clicked: the service receives a new text holding `words`. Returns
+    the texts this save sent."""
+    sent = save(desk)
     expect(any(words in t for t in sent), f"saved: {sent}")
     return sent
 
@@ -538,15 +545,19 @@ def road_return_in_an_administration_window_opens_no_help(desk):
     program = signed_in_main_window(desk, "larkspur", extra_env=env)
     key(desk, "Return")
     settle()
+    opened_by_return = []
     for entry in ADMIN_MENU:
         window = admin_window(desk, entry)
         settle()
+        before = len(opened(record))
         key(desk, "Return")
         settle()
         if window in windows_named(desk, OWN_WINDOW):
             key(desk, "Escape")
         until_closed(desk, window, entry)
-        expect(not opened(record), f"Return in {entry} opened {opened(record)}")
+        if len(opened(record)) > before:
+            opened_by_return.append(entry)
+    expect(not opened_by_return, f"Return opened {set(opened(record))} in {opened_by_return}")
     admin_window(desk, "Layouts")
     settle()
     click(desk, LAYOUTS_HELP)
@@ -582,9 +593,8 @@ def road_legacy_view_leaves_tab_and_escape_to_its_window(desk):
     program = signed_in_main_window(desk, "jpatel", extra_env=empty_home(desk))
     key(desk, "Return")
     settle()
-    key(desk, "F10", *["Right"] * 6, "Down")  # the Backups menu
-    settle()
-    key(desk, "Up", "Return")  # its last entry
+    click(desk, BACKUPS_BUTTON)
+    click(desk, LEGACY_ENTRY)
     window_named(desk, OWN_WINDOW)  # "No 'legacy' past reports found."
     settle()
     key(desk, "Return")
@@ -625,7 +635,7 @@ def road_return_answers_no_to_a_question_that_loses_work(desk):
     key(desk, "Return")
     wait_for("the question to go", lambda: windows_named(desk, OWN_WINDOW) == [pupils], 10)
     settle(2)
-    expect(not requests_of(desk, "deletestudent"), "Return deleted the pupil")
+    deleted = requests_of(desk, "deletestudent")
     key(desk, "Escape")
     until_closed(desk, pupils, "Pupils")
     click(desk, BATCHSCRIBE_BUTTON)
@@ -639,7 +649,9 @@ def road_return_answers_no_to_a_question_that_loses_work(desk):
     type_text(desk, " Papa")
     click(desk, BATCHSCRIBE_ADD)  # to the pupil chosen, Grace
     settle(2)
-    expect_saved(desk, "Oscar Papa")
+    sent = save(desk)
+    expect(not deleted and any("Oscar Papa" in t for t in sent),
+           f"deleted: {[e.get('body') for e in deleted]}; saved from Batchscribe: {sent}")
     program.stop()
 
 
