@@ -233,13 +233,19 @@ def click_in(desk, window, at):
     click(desk, (place["X"] + at[0], place["Y"] + at[1]))
 
 
-def wait_for(what, condition, timeout=30):
+def came(condition, timeout):
+    """Whether `condition` holds within `timeout` seconds."""
     end = time.time() + timeout
     while time.time() < end:
         if condition():
-            return
+            return True
         time.sleep(0.2)
-    raise Timeout(f"waited in vain for {what}")
+    return False
+
+
+def wait_for(what, condition, timeout=30):
+    if not came(condition, timeout):
+        raise Timeout(f"waited in vain for {what}")
 
 
 def wait_quiet(desk, command, quiet=3.0, timeout=60):
@@ -602,8 +608,7 @@ def road_legacy_view_leaves_tab_and_escape_to_its_window(desk):
     settle()
     click_in(desk, legacy, LEGACY_VIEW)
     key(desk, "Tab", "Escape")
-    settle(2)
-    expect(legacy not in windows_named(desk, OWN_WINDOW), "Escape left Legacy past reports open")
+    expect(came(lambda: legacy not in windows_named(desk, OWN_WINDOW), 5), "Escape left Legacy past reports open")
     program.stop()
 
 
