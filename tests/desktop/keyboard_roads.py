@@ -539,8 +539,10 @@ def road_words_typed_while_a_save_waits_survive_the_other_teachers_text(desk):
     settle()
     type_text(desk, " November")
     sent = expect_saved(desk, "November")
-    expect(any("Kilo from the head." in t and "Mike" in t and "Lima" not in t for t in sent),
-           f"the other teacher's text with the words typed during the wait: {sent}")
+    # The caret stood at the end of this teacher's text, so the words follow
+    # the other teacher's.
+    expect("Kilo from the head. Mike November" in sent,
+           f"the other teacher's text with the words typed during the wait after it: {sent}")
     mine.stop()
 
 
