@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Drives the real program on a real X server with a window manager, as a
 teacher would, with keys and clicks made by the X server itself (xdotool),
-and reads back what reached the stand-in service. Each road starts the
+and reads back what reached the stand-in service, which windows are on the
+screen and what the program asked the desktop to open. Each road starts the
 program afresh against a freshly seeded demo school.
 
     tests/desktop/keyboard_roads.py BUILD_DIR [ROAD...]
@@ -437,9 +438,8 @@ def road_message_after_a_file_dialog_goes_back_to_its_window(desk):
     program = signed_in_main_window(desk, "larkspur")
     key(desk, "Return")
     settle()
-    click(desk, ADMIN_BUTTON)
-    click(desk, (608, 418))  # Layouts
-    settle(2)
+    admin_window(desk, "Layouts")
+    settle()
     click(desk, (365, 394))  # Standard KS2
     click(desk, (723, 670))  # Export
     settle(2)
