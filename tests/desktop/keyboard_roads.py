@@ -719,6 +719,9 @@ def main():
         if shutil.which(tool) is None:
             print(f"keyboard_roads: {tool} is missing (scripts/deps.sh installs it)", file=sys.stderr)
             return 1
+    # A run stopped from outside (a CI time limit) still ends its X server,
+    # stand-in and programs, which run in sessions of their own.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("keyboard_roads: stopped"))
     desk = Desktop(sys.argv[1])
     passed = failed = 0
     try:
