@@ -41,8 +41,8 @@ BATCHSCRIBE_EXIT = (1424, 713)
 EDIT_ATTENDANCE = (741, 169)  # "Finish editing" while editing
 ATTENDED_COLUMN = 590
 # The Admin menu's entries under ADMIN_BUTTON, by their height.
-ADMIN_MENU = {"Grades": 350, "Layouts": 418, "Classes": 440, "Pupils": 484, "Statement banks": 506,
-              "Documents": 528}
+ADMIN_MENU = {"Images": 327, "Grades": 350, "Reports": 374, "Subjects": 396, "Layouts": 418, "Classes": 440,
+              "Teachers": 462, "Pupils": 484, "Statement banks": 506, "Documents": 528}
 ADMIN_MENU_X = 608
 # Over the main window, where the program puts them the first time.
 LAYOUTS_HELP = (356, 670)
