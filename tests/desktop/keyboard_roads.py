@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Drives the real program on a real X server with a window manager, as a
 teacher would, with keys and clicks made by the X server itself (xdotool),
-and reads back what reached the stand-in service. Each road starts the
+and reads back what reached the stand-in service, which windows are on the
+screen and what the program asked the desktop to open. Each road starts the
 program afresh against a freshly seeded demo school.
 
     tests/desktop/keyboard_roads.py BUILD_DIR [ROAD...]
@@ -29,9 +30,31 @@ PASSWORD = "Bluebell2024"
 SAVE_BUTTON = (326, 80)
 QUIT_BUTTON = (666, 80)
 ADMIN_BUTTON = (580, 80)
+BACKUPS_BUTTON = (529, 80)
+LEGACY_ENTRY = (585, 218)  # "Legacy past reports" in the Backups menu
 CURRICULUM_BUTTON = (242, 779)
 PUPIL_LIST_EMPTY = (300, 650)  # below the rows of the demo class
 STATEMENT_AREA = (900, 880)
+BATCHSCRIBE_BUTTON = (264, 80)
+BATCHSCRIBE_ADD = (1281, 713)
+BATCHSCRIBE_EXIT = (1424, 713)
+EDIT_ATTENDANCE = (741, 169)  # "Finish editing" while editing
+ATTENDED_COLUMN = 590
+# The Admin menu's entries under ADMIN_BUTTON, by their height.
+ADMIN_MENU = {"Images": 327, "Grades": 350, "Reports": 374, "Subjects": 396, "Layouts": 418, "Classes": 440,
+              "Teachers": 462, "Pupils": 484, "Statement banks": 506, "Documents": 528}
+ADMIN_MENU_X = 608
+# Over the main window, where the program puts them the first time.
+LAYOUTS_HELP = (356, 670)
+PUPILS_ROW_LEO = (461, 549)
+PUPILS_DELETE = (844, 675)
+# Inside windows, from the place xdotool gives for them.
+CONFLICT_USE_OTHERS = (611, 263)
+LEGACY_VIEW = (454, 311)
+# The program's own windows and messages are titled with its name alone.
+OWN_WINDOW = "^Quillmark$"
+CONFLICT_WIDTH = 944
+LEGACY_WIDTH = 944
 
 
 def pupil_row(index):
@@ -181,24 +204,49 @@ def click(desk, at):
     time.sleep(0.4)
 
 
-def window_named(desk, part, timeout=30):
+def windows_named(desk, part):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", part], env=desk.env,
+                       capture_output=True, text=True)
+    return r.stdout.split()
+
+
+def geometry(desk, window):
+    """The window's place and size as xdotool gives them under openbox."""
+    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=desk.env,
+                           capture_output=True, text=True).stdout
+    return {k: int(v) for k, v in (line.split("=") for line in shell.split()) if k != "WINDOW"}
+
+
+def window_named(desk, part, timeout=30, width=None):
+    """A window whose title matches `part`; with `width`, only one that wide
+    (the program's own windows and messages share one title)."""
     end = time.time() + timeout
     while time.time() < end:
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", part], env=desk.env,
-                           capture_output=True, text=True)
-        if r.stdout.strip():
-            return r.stdout.split()[0]
+        for window in windows_named(desk, part):
+            if width is None or geometry(desk, window).get("WIDTH") == width:
+                return window
         time.sleep(0.2)
-    raise Timeout(f"no window named like {part!r} came")
+    raise Timeout(f"no window named like {part!r}{f' {width} wide' if width else ''} came")
 
 
-def wait_for(what, condition, timeout=30):
+def click_in(desk, window, at):
+    place = geometry(desk, window)
+    click(desk, (place["X"] + at[0], place["Y"] + at[1]))
+
+
+def came(condition, timeout):
+    """Whether `condition` holds within `timeout` seconds."""
     end = time.time() + timeout
     while time.time() < end:
         if condition():
-            return
+            return True
         time.sleep(0.2)
-    raise Timeout(f"waited in vain for {what}")
+    return False
+
+
+def wait_for(what, condition, timeout=30):
+    if not came(condition, timeout):
+        raise Timeout(f"waited in vain for {what}")
 
 
 def wait_quiet(desk, command, quiet=3.0, timeout=60):
@@ -234,9 +282,9 @@ def settle(seconds=1.0):
     time.sleep(seconds)
 
 
-def signed_in_main_window(desk, user):
-    program = Program(desk, user)
-    window_named(desk, "Logged in as")
+def signed_in_main_window(desk, user, extra_env=None):
+    program = Program(desk, user, extra_env=extra_env)
+    window_named(desk, f"Logged in as {user}")
     settle(3)  # the administration message comes over the window
     return program
 
@@ -246,11 +294,60 @@ def expect(condition, message):
         raise Failure(message)
 
 
-def expect_saved(desk, words):
-    """Save clicked: the service receives a text holding `words`."""
+def save(desk):
+    """Save clicked: the texts the service receives for it."""
+    before = len(requests_of(desk, "saveparagraph"))
     click(desk, SAVE_BUTTON)
-    wait_for("a save", lambda: requests_of(desk, "saveparagraph"))
-    expect(any(words in t for _, t in saved_texts(desk)), f"saved: {saved_texts(desk)}")
+    wait_for("a save", lambda: len(requests_of(desk, "saveparagraph")) > before)
+    return [t for _, t in saved_texts(desk)[before:]]
+
+
+def expect_saved(desk, words):
+    """Save clicked: the service receives a new text holding `words`. Returns
+    the texts this save sent."""
+    sent = save(desk)
+    expect(any(words in t for t in sent), f"saved: {sent}")
+    return sent
+
+
+def admin_window(desk, entry):
+    """Admin -> `entry`: the window it opens."""
+    click(desk, ADMIN_BUTTON)
+    click(desk, (ADMIN_MENU_X, ADMIN_MENU[entry]))
+    return window_named(desk, OWN_WINDOW)
+
+
+def until_closed(desk, window, what):
+    wait_for(f"{what} to close", lambda: window not in windows_named(desk, OWN_WINDOW), 10)
+
+
+def recording_opener(desk):
+    """An opener first on the program's PATH that writes down what the
+    program asks the desktop to open (help pages go through it) instead of
+    starting a browser. Returns the program's environment and the record."""
+    folder = os.path.join(desk.work, "opener")
+    record = os.path.join(folder, "opened.txt")
+    os.makedirs(folder, exist_ok=True)
+    if os.path.exists(record):
+        os.remove(record)
+    with open(os.path.join(folder, "xdg-open"), "w") as f:
+        f.write(f'#!/bin/sh\necho "$@" >> "{record}"\n')
+    os.chmod(os.path.join(folder, "xdg-open"), 0o755)
+    return {"PATH": folder + os.pathsep + desk.env.get("PATH", "")}, record
+
+
+def opened(record):
+    if not os.path.exists(record):
+        return []
+    with open(record) as f:
+        return f.read().split()
+
+
+def empty_home(desk):
+    """A home folder of its own, so nothing of the machine's is found."""
+    home = tempfile.mkdtemp(prefix="home-", dir=desk.work)
+    return {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local/share")}
 
 
 # ---- the roads --------------------------------------------------------------
@@ -341,9 +438,8 @@ def road_message_after_a_file_dialog_goes_back_to_its_window(desk):
     program = signed_in_main_window(desk, "larkspur")
     key(desk, "Return")
     settle()
-    click(desk, ADMIN_BUTTON)
-    click(desk, (608, 418))  # Layouts
-    settle(2)
+    admin_window(desk, "Layouts")
+    settle()
     click(desk, (365, 394))  # Standard KS2
     click(desk, (723, 670))  # Export
     settle(2)
@@ -395,26 +491,175 @@ def road_run_location_offer_answers_clicks_not_focus(desk):
     """Started from a Downloads folder the program offers to copy itself:
     Tab moving over its buttons opens nothing, and a click on "Copy to your
     Desktop" copies it there and starts the copy."""
-    home = os.path.join(desk.work, "home")
+    env = empty_home(desk)
+    home = env["HOME"]
     downloads = os.path.join(home, "Downloads")
     os.makedirs(downloads, exist_ok=True)
     shutil.copy2(os.path.join(desk.build, "Quillmark"), downloads)
-    env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-           "XDG_DATA_HOME": os.path.join(home, ".local/share")}
     program = Program(desk, "jpatel", executable=os.path.join(downloads, "Quillmark"), extra_env=env)
     window = window_named(desk, "Quillmark")
     settle(2)
     key(desk, "Tab", "Tab", "Tab", "Tab")
     settle(1)
-    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=desk.env,
-                              capture_output=True, text=True).stdout
-    place = dict(line.split("=") for line in geometry.split())
-    click(desk, (int(place["X"]) + 237, int(place["Y"]) + 188))  # "Copy to your Desktop."
+    click_in(desk, window, (237, 188))  # "Copy to your Desktop."
     copy = os.path.join(home, "Desktop", "Quillmark")
     wait_for("the copy on the Desktop", lambda: os.path.exists(copy) and
              os.path.getsize(copy) == os.path.getsize(os.path.join(downloads, "Quillmark")), 30)
     wait_for("this run to end, the copy started", lambda: not program.running(), 30)
     subprocess.run(["pkill", "-f", "--", copy], capture_output=True)
+
+
+def road_words_typed_while_a_save_waits_survive_the_other_teachers_text(desk):
+    """Another teacher has saved the paragraph; this teacher's Save waits on
+    the service while more words are typed, the conflict comes, and "Use
+    other teacher's text" keeps the words typed during the wait: they reach
+    the page and the service with the next Save."""
+    mine = signed_in_main_window(desk, "jpatel")
+    key(desk, "Return")
+    settle()
+    other = signed_in_main_window(desk, "larkspur")
+    key(desk, "Return")
+    settle()
+    type_text(desk, "Kilo from the head.")
+    expect_saved(desk, "Kilo from the head.")
+    other.stop()
+    xdo(desk, "windowactivate", "--sync", window_named(desk, "Logged in as jpatel"))
+    settle()
+    type_text(desk, "Lima")
+    desk.hub("/__standin/fault", {"endpoint": "saveparagraph", "host": "*", "mode": "delay", "delay_ms": 4000,
+                                  "count": 1})
+    before = len(requests_of(desk, "saveparagraph"))
+    click(desk, SAVE_BUTTON)
+    wait_for("the save on its way", lambda: len(requests_of(desk, "saveparagraph")) > before, 10)
+    type_text(desk, " Mike")  # while the service holds the save
+    conflict = window_named(desk, OWN_WINDOW, width=CONFLICT_WIDTH)
+    settle()
+    click_in(desk, conflict, CONFLICT_USE_OTHERS)
+    until_closed(desk, conflict, "the conflict window")
+    settle()
+    type_text(desk, " November")
+    sent = expect_saved(desk, "November")
+    # The caret stood at the end of this teacher's text, so the words follow
+    # the other teacher's.
+    expect("Kilo from the head. Mike November" in sent,
+           f"the other teacher's text with the words typed during the wait after it: {sent}")
+    mine.stop()
+
+
+def road_return_in_an_administration_window_opens_no_help(desk):
+    """Each administration window takes a Return at once without opening the
+    help page (its default happens, or nothing); Help itself still opens it."""
+    env, record = recording_opener(desk)
+    program = signed_in_main_window(desk, "larkspur", extra_env=env)
+    key(desk, "Return")
+    settle()
+    opened_by_return = []
+    for entry in ADMIN_MENU:
+        window = admin_window(desk, entry)
+        settle()
+        before = len(opened(record))
+        key(desk, "Return")
+        settle()
+        if window in windows_named(desk, OWN_WINDOW):
+            key(desk, "Escape")
+        until_closed(desk, window, entry)
+        if len(opened(record)) > before:
+            opened_by_return.append(entry)
+    expect(not opened_by_return, f"Return opened {set(opened(record))} in {opened_by_return}")
+    admin_window(desk, "Layouts")
+    settle()
+    click(desk, LAYOUTS_HELP)
+    wait_for("Help to open its page", lambda: opened(record), 10)
+    program.stop()
+
+
+def road_tab_leaves_an_attendance_cell_with_its_figure(desk):
+    """Edit Attendance, Oliver's Attended cell, 120, Tab, 3, Finish editing:
+    the service receives 120."""
+    program = signed_in_main_window(desk, "jpatel")
+    key(desk, "Return")
+    settle()
+    click(desk, EDIT_ATTENDANCE)
+    settle()
+    click(desk, (ATTENDED_COLUMN, pupil_row(1)[1]))
+    type_text(desk, "120")
+    key(desk, "Tab")
+    type_text(desk, "3")
+    click(desk, EDIT_ATTENDANCE)  # Finish editing
+    window_named(desk, OWN_WINDOW)  # "Are you sure you want to save 1 change(s)"
+    settle()
+    key(desk, "Return")
+    wait_for("the attendance at the service", lambda: requests_of(desk, "updatedocument"), 15)
+    sent = [json.loads(e.get("body") or "{}") for e in requests_of(desk, "updatedocument")]
+    expect([b.get("attended") for b in sent] == ["120"], f"attendance sent: {sent}")
+    program.stop()
+
+
+def road_legacy_view_leaves_tab_and_escape_to_its_window(desk):
+    """Legacy past reports, a click on its report view, Tab, Escape: the
+    window closes."""
+    program = signed_in_main_window(desk, "jpatel", extra_env=empty_home(desk))
+    key(desk, "Return")
+    settle()
+    click(desk, BACKUPS_BUTTON)
+    click(desk, LEGACY_ENTRY)
+    window_named(desk, OWN_WINDOW)  # "No 'legacy' past reports found."
+    settle()
+    key(desk, "Return")
+    legacy = window_named(desk, OWN_WINDOW, width=LEGACY_WIDTH)
+    settle()
+    click_in(desk, legacy, LEGACY_VIEW)
+    key(desk, "Tab", "Escape")
+    expect(came(lambda: legacy not in windows_named(desk, OWN_WINDOW), 5), "Escape left Legacy past reports open")
+    program.stop()
+
+
+def road_alt_chord_types_nothing(desk):
+    """Alt+F in the report types nothing."""
+    program = signed_in_main_window(desk, "jpatel")
+    key(desk, "Return")
+    settle()
+    type_text(desk, "Echo")
+    key(desk, "alt+f")
+    type_text(desk, "Golf")
+    sent = expect_saved(desk, "Golf")
+    expect(any("EchoGolf" in t for t in sent), f"saved: {sent}")
+    program.stop()
+
+
+def road_return_answers_no_to_a_question_that_loses_work(desk):
+    """The pupil delete question and "Leave Batchscribe?" open on No: Return
+    keeps the pupil at the service and the text in Batchscribe."""
+    program = signed_in_main_window(desk, "larkspur")
+    key(desk, "Return")
+    settle()
+    pupils = admin_window(desk, "Pupils")
+    settle()
+    click(desk, PUPILS_ROW_LEO)
+    click(desk, PUPILS_DELETE)
+    wait_for("the delete question", lambda: len(windows_named(desk, OWN_WINDOW)) == 2, 10)
+    settle()
+    key(desk, "Return")
+    wait_for("the question to go", lambda: windows_named(desk, OWN_WINDOW) == [pupils], 10)
+    settle(2)
+    deleted = requests_of(desk, "deletestudent")
+    key(desk, "Escape")
+    until_closed(desk, pupils, "Pupils")
+    click(desk, BATCHSCRIBE_BUTTON)
+    settle(2)
+    type_text(desk, "Oscar")
+    click(desk, BATCHSCRIBE_EXIT)
+    question = window_named(desk, OWN_WINDOW)  # "Leave Batchscribe?"
+    settle()
+    key(desk, "Return")
+    until_closed(desk, question, "the question")
+    type_text(desk, " Papa")
+    click(desk, BATCHSCRIBE_ADD)  # to the pupil chosen, Grace
+    settle(2)
+    sent = save(desk)
+    expect(not deleted and any("Oscar Papa" in t for t in sent),
+           f"deleted: {[e.get('body') for e in deleted]}; saved from Batchscribe: {sent}")
+    program.stop()
 
 
 ROADS = [
@@ -424,6 +669,12 @@ ROADS = [
     road_message_after_a_file_dialog_goes_back_to_its_window,
     road_words_typed_during_a_fetch_that_ends_in_a_message,
     road_run_location_offer_answers_clicks_not_focus,
+    road_words_typed_while_a_save_waits_survive_the_other_teachers_text,
+    road_return_in_an_administration_window_opens_no_help,
+    road_tab_leaves_an_attendance_cell_with_its_figure,
+    road_legacy_view_leaves_tab_and_escape_to_its_window,
+    road_alt_chord_types_nothing,
+    road_return_answers_no_to_a_question_that_loses_work,
 ]
 
 
@@ -468,6 +719,9 @@ def main():
         if shutil.which(tool) is None:
             print(f"keyboard_roads: {tool} is missing (scripts/deps.sh installs it)", file=sys.stderr)
             return 1
+    # A run stopped from outside (a CI time limit) still ends its X server,
+    # stand-in and programs, which run in sessions of their own.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("keyboard_roads: stopped"))
     desk = Desktop(sys.argv[1])
     passed = failed = 0
     try:
