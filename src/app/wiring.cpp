@@ -77,7 +77,7 @@ public:
                          const QString& others) override {
         return RunConflictDialog(student, subject, otherUser, yours, others, 0, kMainWindow);
     }
-    void TypeWaitingKeysInto(PendingParagraph& entry) override { TypeHeldKeysInto(entry); }
+    void TypeWaitingKeysInto(const PendingParagraph& entry) override { TypeHeldKeysInto(entry); }
     void WaitingKeysAnswered(bool replaced) override { HeldKeysAnswered(replaced); }
     void ReopenOpenPupil(const Credentials& credentials) override {
         OpenStudentDocument(credentials, 1);

@@ -3,6 +3,7 @@
 #include "editor/canvas_input.h"
 #include "editor/edit_queue.h"
 #include "editor/text_insertion.h"
+#include "model/content_state.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
@@ -35,28 +36,39 @@ PageItem* OpenTextOf(const PendingParagraph& entry) {
     return item;
 }
 
+// The entry by its key: typing may show a message, whose loop may change
+// the queue.
+PendingParagraph* EntryOfKey(qint32 key) {
+    for (PendingParagraph& entry : reportContent.pendingParagraphList)
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
+
 }  // namespace
 
-bool TypeHeldKeysInto(PendingParagraph& entry) {
+bool TypeHeldKeysInto(const PendingParagraph& entry) {
     heldKeys.typedBeforeAnswer.clear();
     PageItem* item = OpenTextOf(entry);
     if (item == nullptr) return false;
+    const qint32 key = entry.key;
     const int canvas = WidgetOf(*item).gadget;
-    tk::Event key;
-    while (tk::TakeKeyAtHead(key)) {
-        if (ActiveTextItem() != item || !ReachesText(key, canvas)) {
-            tk::PutBackAtHead({key});
+    tk::Event held;
+    while (tk::TakeKeyAtHead(held)) {
+        if (ActiveTextItem() != item || !ReachesText(held, canvas)) {
+            tk::PutBackAtHead({held});
             break;
         }
-        tk::Event again = key;
+        tk::Event again = held;
         again.waited = true;  // aimed anew at the caret's text when typed again
         heldKeys.typedBeforeAnswer.append(again);
-        key.control = canvas;
-        key.window = tk::ControlWindow(canvas);
-        HandleCanvasKeyboardEvent(key);
+        held.control = canvas;
+        held.window = tk::ControlWindow(canvas);
+        HandleCanvasKeyboardEvent(held);
     }
     if (heldKeys.typedBeforeAnswer.isEmpty()) return false;
-    QueueItemInto(*item, entry);
+    PendingParagraph* typedFor = EntryOfKey(key);
+    if (typedFor == nullptr || OpenTextOf(*typedFor) != item) return false;
+    QueueItemInto(*item, *typedFor);
     return true;
 }
 

@@ -24,9 +24,10 @@ inline HeldKeysState heldKeys;
 
 // The keys at the head of the queue that the main loop would type into the
 // open page's text of `entry` (its caret showing there) are typed into it
-// now, and its edit goes into `entry`; the first key that would go elsewhere
-// stops them and stays queued with the rest. False when none was typed.
-bool TypeHeldKeysInto(PendingParagraph& entry);
+// now, and its edit goes into the entry, found again by its key; the first
+// key that would go elsewhere stops them and stays queued with the rest.
+// True when the entry took them.
+bool TypeHeldKeysInto(const PendingParagraph& entry);
 
 // The conflict is answered. With `replaced` the text took the stored one,
 // and the keys typed into it are typed again at the caret of the page built

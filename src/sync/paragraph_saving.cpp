@@ -295,8 +295,13 @@ void AnswerConflict(SaveRun& run, qint32 key, const SaveReply& reply) {
     {
         // The teacher decides on the text as it stands, with what was typed
         // while the save waited.
-        PendingParagraph& entry = Queue()[IndexOfKey(key)];
-        saveOutcomeViews->TypeWaitingKeysInto(entry);
+        saveOutcomeViews->TypeWaitingKeysInto(Queue().at(IndexOfKey(key)));
+        const qsizetype typedInto = IndexOfKey(key);
+        if (typedInto < 0) {
+            saveOutcomeViews->WaitingKeysAnswered(false);
+            return;
+        }
+        const PendingParagraph& entry = Queue().at(typedInto);
         answer = saveOutcomeViews->AskAboutConflict(entry.student, entry.subject, reply.otherUser, entry.text,
                                                     reply.otherText);
     }

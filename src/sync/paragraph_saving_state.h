@@ -25,9 +25,10 @@ public:
     virtual int AskAboutConflict(qint32 student, qint32 subject, qint32 otherUser, const QString& yours,
                                  const QString& others) = 0;
     // Keys typed while the save waited that the page would type into the
-    // open text of `entry` go into it now, and into `entry`: a conflict about
-    // it is shown and answered on the text as it stands.
-    virtual void TypeWaitingKeysInto(PendingParagraph& entry) = 0;
+    // open text of `entry` go into it now, and into the entry (found again by
+    // its key): a conflict about it is shown and answered on the text as it
+    // stands.
+    virtual void TypeWaitingKeysInto(const PendingParagraph& entry) = 0;
     // The conflict is answered; with `replaced` the text they went into took
     // the stored one, and they are typed again once the page is built anew.
     virtual void WaitingKeysAnswered(bool replaced) = 0;

@@ -74,7 +74,7 @@ public:
         if (conflict) return conflict(student, subject, otherUser, yours, others);
         return rest != nullptr ? rest->AskAboutConflict(student, subject, otherUser, yours, others) : 0;
     }
-    void TypeWaitingKeysInto(qm::PendingParagraph& entry) override {
+    void TypeWaitingKeysInto(const qm::PendingParagraph& entry) override {
         if (rest != nullptr) rest->TypeWaitingKeysInto(entry);
     }
     void WaitingKeysAnswered(bool replaced) override {
