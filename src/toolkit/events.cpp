@@ -1,6 +1,7 @@
 #include "toolkit/events.h"
 #include "toolkit/toolkit_state.h"
 
+#include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/threads.h"
@@ -312,6 +313,8 @@ KeysSetAside::~KeysSetAside() {
 
 namespace {
 
+// What the window system sends unasked: ticks, repaints, moves, activation,
+// and a control's focus or pointer passing; never a key.
 bool CarriesNoAction(const Event& event) {
     switch (event.kind) {
     case kEventTimer:
@@ -320,6 +323,7 @@ bool CarriesNoAction(const Event& event) {
     case kEventSize:
     case kEventActivate:
     case kEventDeactivate: return true;
+    case kEventControl: return !IsKey(event) && !IsControlAction(event);
     default: return false;
     }
 }

@@ -175,7 +175,8 @@ private:
 };
 
 // The first key of the queue when only events that carry no one's action
-// (timer ticks, repaints, moves, sizes, activation) stand before it: taken,
+// (timer ticks, repaints, moves, sizes, activation, a control's focus or
+// pointer passing) stand before it: taken,
 // and aimed as its delivery would aim it (a key a wait held follows the
 // keyboard focus). False, taking nothing, when anything else comes first.
 // For what a wait held for a window before another shows over it.

@@ -32,6 +32,7 @@ ADMIN_BUTTON = (580, 80)
 CURRICULUM_BUTTON = (242, 779)
 PUPIL_LIST_EMPTY = (300, 650)  # below the rows of the demo class
 STATEMENT_AREA = (900, 880)
+USE_YOUR_TEXT = (612, 624)  # in the conflict window, centred on the main window
 
 
 def pupil_row(index):
@@ -417,6 +418,42 @@ def road_run_location_offer_answers_clicks_not_focus(desk):
     subprocess.run(["pkill", "-f", "--", copy], capture_output=True)
 
 
+def road_conflict_keeps_the_words_typed_while_the_save_waited(desk):
+    """Another teacher saves Oliver's English first; this teacher's Save waits
+    on the service and the teacher types on: the conflict comes with those
+    words in the teacher's text, and "Use your text" sends them."""
+    head = signed_in_main_window(desk, "larkspur")
+    key(desk, "Return")
+    teacher = signed_in_main_window(desk, "jpatel")
+    key(desk, "Return")
+    settle()
+    click(desk, pupil_row(1))  # Oliver, the caret at the end of his English
+    settle(2)
+    type_text(desk, " Reads daily.")
+    xdo(desk, "windowactivate", "--sync", window_named(desk, "Logged in as larkspur"))
+    settle()
+    click(desk, pupil_row(2))  # Oliver in the list of every class
+    settle(2)
+    type_text(desk, " Written by the head.")
+    click(desk, SAVE_BUTTON)
+    wait_for("the head's save", lambda: any("Written by the head." in t for _, t in saved_texts(desk)))
+    desk.hub("/__standin/log/clear")
+    desk.hub("/__standin/fault", {"endpoint": "saveparagraph", "host": "*", "mode": "delay", "count": 1,
+                                  "delay_ms": 4000})
+    xdo(desk, "windowactivate", "--sync", window_named(desk, "Logged in as jpatel"))
+    settle()
+    click(desk, SAVE_BUTTON)
+    type_text(desk, " Typed in wait.")
+    wait_for("the save", lambda: requests_of(desk, "saveparagraph"), 15)
+    settle(6)  # the reply's 4 s, then the conflict window
+    click(desk, USE_YOUR_TEXT)
+    wait_for("the text sent again", lambda: len(requests_of(desk, "saveparagraph")) >= 2)
+    texts = [t for _, t in saved_texts(desk)]
+    expect(texts[-1].endswith("Reads daily. Typed in wait."), f"saved: {texts}")
+    teacher.stop()
+    head.stop()
+
+
 ROADS = [
     road_message_keeps_the_keys_over_a_clicked_owner,
     road_bank_view_button_leaves_the_keys_in_the_text,
@@ -424,6 +461,7 @@ ROADS = [
     road_message_after_a_file_dialog_goes_back_to_its_window,
     road_words_typed_during_a_fetch_that_ends_in_a_message,
     road_run_location_offer_answers_clicks_not_focus,
+    road_conflict_keeps_the_words_typed_while_the_save_waited,
 ]
 
 

@@ -79,6 +79,8 @@ TEST_F(ExampleWindow, AKeyAtTheHeadIsTakenPastTicksButNeverPastAnAction) {
         {"a key alone", {key}, true, 0},
         {"behind ticks, a repaint and a move", {Queued(kEventTimer, 0, 3), Queued(kEventRepaint), Queued(kEventMove), key},
          true, 3},
+        {"behind the pointer and the focus passing",
+         {Queued(kEventControl, kSubMouseMove, 502), Queued(kEventControl, kSubLostFocus, 502), key}, true, 2},
         {"behind a click", {click, key}, false, 2},
         {"behind a menu", {Queued(kEventMenu), key}, false, 2},
         {"behind a close", {Queued(kEventClose), key}, false, 2},
