@@ -32,7 +32,10 @@ ADMIN_BUTTON = (580, 80)
 CURRICULUM_BUTTON = (242, 779)
 PUPIL_LIST_EMPTY = (300, 650)  # below the rows of the demo class
 STATEMENT_AREA = (900, 880)
-USE_YOUR_TEXT = (612, 624)  # in the conflict window, centred on the main window
+USE_YOUR_TEXT = (612, 624)
+# The login window, centred on the screen.
+LOGIN_OPTIONS = (611, 774)
+LOGIN_HEADER = (806, 236)  # in the conflict window, centred on the main window
 
 
 def pupil_row(index):
@@ -454,6 +457,34 @@ def road_conflict_keeps_the_words_typed_while_the_save_waited(desk):
     head.stop()
 
 
+def road_login_window_takes_no_focus_or_pointer_passing_as_use(desk):
+    """The login window with its options open: Tab over every control, a
+    click on its header and the pointer over the teacher list change no
+    setting, so closing it asks nothing: the program ends and leaves the
+    connection settings as they were."""
+    program = Program(desk)
+    window_named(desk, "Quillmark")
+    settle(2)
+    type_text(desk, "larkspur")
+    key(desk, "Return")  # searches the account's teachers
+    wait_for("the teachers", lambda: requests_of(desk, "getusernames"))
+    settle(1)
+    proxy = os.path.join(program.data, "Quillmark", "proxy.txt")
+    with open(proxy) as f:
+        before = f.read()
+    click(desk, LOGIN_OPTIONS)
+    key(desk, *["Tab"] * 24)
+    click(desk, LOGIN_HEADER)
+    for y in (310, 350, 400):
+        xdo(desk, "mousemove", 800, y)
+        time.sleep(0.2)
+    settle()
+    key(desk, "alt+F4")
+    wait_for("the program to end without a question", lambda: not program.running(), 15)
+    with open(proxy) as f:
+        expect(f.read() == before, "the connection settings were written again")
+
+
 ROADS = [
     road_message_keeps_the_keys_over_a_clicked_owner,
     road_bank_view_button_leaves_the_keys_in_the_text,
@@ -462,6 +493,7 @@ ROADS = [
     road_words_typed_during_a_fetch_that_ends_in_a_message,
     road_run_location_offer_answers_clicks_not_focus,
     road_conflict_keeps_the_words_typed_while_the_save_waited,
+    road_login_window_takes_no_focus_or_pointer_passing_as_use,
 ]
 
 
