@@ -25,8 +25,6 @@ namespace {
 
 bool Pressed(int control) { return (tk::GetState(control) & 1) != 0; }
 
-bool IsFocusMove(int subtype) { return subtype == tk::kSubGotFocus || subtype == tk::kSubLostFocus; }
-
 QString SelectedLogin() {
     const AccountUser* user = SelectedAccountUser();
     return user ? user->login : QString();
@@ -120,7 +118,7 @@ void HandleLoginControl(int control, int subtype) {
         if (click) SearchAccount();
         return;
     case kUserList:
-        if (!IsFocusMove(subtype)) UserListCommand();
+        UserListCommand();
         return;
     case kShowPasswordSwitch:
         if (click) SetPasswordVisible(kLoginWindow, kPasswordField, Pressed(kShowPasswordSwitch) ? 1 : 0);

@@ -21,8 +21,8 @@ QString TakeAccountCode();
 // data value for SetPasswordVisible.
 void RefreshLoginWindow(const QString& password);
 
-// Runs the command of `control` for an event of `subtype`; controls without
-// a command do nothing.
+// Runs the command of `control` for its action `subtype` (the loop hands on
+// no focus or pointer move); controls without a command do nothing.
 void HandleLoginControl(int control, int subtype);
 
 // Copies the value of a connection control into connectionSettings and

@@ -14,6 +14,7 @@
 #include "model/settings_state.h"
 #include "net/known_accounts.h"
 #include "net/update_check.h"
+#include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
@@ -139,7 +140,9 @@ void HandleLoginEvent(const tk::Event& event) {
         break;
     case tk::kEventControl:
         e.eventControl = event.control;
-        HandleLoginControl(event.control, event.subtype);
+        // As in the main loop: a focus or pointer moving over a control is
+        // no use of it.
+        if (tk::IsControlAction(event)) HandleLoginControl(event.control, event.subtype);
         break;
     case tk::kEventMenu:
         MenuEvent(event.menu);

@@ -7,6 +7,7 @@
 #include "editor/edit_queue.h"
 #include "editor/editor_state.h"
 #include "editor/group_buttons.h"
+#include "editor/held_keys.h"
 #include "editor/leave_main_window_state.h"
 #include "editor/local_restore_window.h"
 #include "editor/open_report.h"
@@ -76,8 +77,11 @@ public:
                          const QString& others) override {
         return RunConflictDialog(student, subject, otherUser, yours, others, 0, kMainWindow);
     }
+    void TypeWaitingKeysInto(const PendingParagraph& entry) override { TypeHeldKeysInto(entry); }
+    void WaitingKeysAnswered(bool replaced) override { HeldKeysAnswered(replaced); }
     void ReopenOpenPupil(const Credentials& credentials) override {
         OpenStudentDocument(credentials, 1);
+        TypeHeldKeysAgain();
     }
     void ShowSaveProgress(int position, int length) override {
         tk::SetStatusProgress(kMainStatusBar, kSaveProgressField, length > 0 ? position * 100 / length : 0);

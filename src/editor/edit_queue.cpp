@@ -133,6 +133,16 @@ bool QueueItem(PageItem& item) {
 
 }  // namespace
 
+bool QueueItemInto(PageItem& item, PendingParagraph& entry) {
+    const QString text = CurrentText(item);
+    if (!HasChanged(item, text)) return false;
+    FillEntry(entry, item, text);
+    UpdateParagraph(entry, false);
+    UpdateStatusFromEdit(entry);
+    TakeAsLoaded(item, text);
+    return true;
+}
+
 int QueueChangedParagraphs() {
     if (reportPage.batchscribeMode != 0) return 0;
     bool queued = false;

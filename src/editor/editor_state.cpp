@@ -3,6 +3,7 @@
 
 #include "editor/canvas_mouse_state.h"
 #include "editor/conflict_dialog.h"
+#include "editor/held_keys.h"
 #include "editor/context_menu_state.h"
 #include "editor/edit_queue_state.h"
 #include "editor/email_reports.h"
@@ -25,6 +26,7 @@ namespace qm {
 void ResetEditorState() {
     pupilOverview.reset();
     conflictDialog.reset();
+    heldKeys.reset();
     spellcheckState.reset();
     canvasInput.reset();
     statementList.reset();

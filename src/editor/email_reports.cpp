@@ -23,6 +23,7 @@
 #include "render/page_set.h"
 #include "text/field_merge.h"
 #include "text/text_state.h"
+#include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/image.h"
@@ -185,7 +186,8 @@ int WatchSending(tk::MailHandle mail, const EmailRecipient& r) {
         int wait = 1;
         const tk::Event event = tk::PollEvent();
         if (event.kind != tk::kEventNone) {
-            if (event.kind == tk::kEventControl && event.control == kEmailExitButton) {
+            // Only a press of Exit: the pointer or the focus passing over it is none.
+            if (event.control == kEmailExitButton && tk::IsControlAction(event)) {
                 emailState.lastRunCancelled = true;
                 ShowEmailStatus(QStringLiteral("Cancelled."), id);
                 return status;

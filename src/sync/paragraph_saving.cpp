@@ -293,13 +293,26 @@ void GoOnAgainstOwnText(PendingParagraph& entry, const SaveReply& reply) {
 void AnswerConflict(SaveRun& run, qint32 key, const SaveReply& reply) {
     int answer = 0;
     {
-        const PendingParagraph& entry = Queue().at(IndexOfKey(key));
+        // The teacher decides on the text as it stands, with what was typed
+        // while the save waited.
+        saveOutcomeViews->TypeWaitingKeysInto(Queue().at(IndexOfKey(key)));
+        const qsizetype typedInto = IndexOfKey(key);
+        if (typedInto < 0) {
+            saveOutcomeViews->WaitingKeysAnswered(false);
+            return;
+        }
+        const PendingParagraph& entry = Queue().at(typedInto);
         answer = saveOutcomeViews->AskAboutConflict(entry.student, entry.subject, reply.otherUser, entry.text,
                                                     reply.otherText);
     }
     const qsizetype index = IndexOfKey(key);
-    if (index < 0) return;
+    if (index < 0) {
+        saveOutcomeViews->WaitingKeysAnswered(false);
+        return;
+    }
     PendingParagraph& entry = Queue()[index];
+    const bool replaced = answer == 2 && entry.id != 0 && entry.student == reportPage.currentStudentId;
+    saveOutcomeViews->WaitingKeysAnswered(replaced);
     KeepTextNotChosen(entry, reply, answer);
     if (answer == 1) {
         // Sent again in the second pass, against the version now stored.

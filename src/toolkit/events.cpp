@@ -1,6 +1,7 @@
 #include "toolkit/events.h"
 #include "toolkit/toolkit_state.h"
 
+#include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/threads.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -308,6 +310,39 @@ bool KeysSetAside::keep(const Event& event) {
 KeysSetAside::~KeysSetAside() {
     if (!kept_.isEmpty()) RequeueFront(kept_);
 }
+
+namespace {
+
+// What the window system sends unasked: ticks, repaints, moves, activation,
+// and a control's focus or pointer passing; never a key.
+bool CarriesNoAction(const Event& event) {
+    switch (event.kind) {
+    case kEventTimer:
+    case kEventRepaint:
+    case kEventMove:
+    case kEventSize:
+    case kEventActivate:
+    case kEventDeactivate: return true;
+    case kEventControl: return !IsKey(event) && !IsControlAction(event);
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool TakeKeyAtHead(Event& out) {
+    {
+        std::lock_guard lock(queueMutex);
+        const auto first = std::find_if_not(queue.begin(), queue.end(), CarriesNoAction);
+        if (first == queue.end() || !IsKey(*first)) return false;
+        out = std::move(*first);
+        queue.erase(first);
+    }
+    if (pumpDepth == 0) FollowFocus(out);
+    return true;
+}
+
+void PutBackAtHead(const QList<Event>& events) { RequeueFront(events); }
 
 int SetActingControl(int control) {
     const int previous = actingControl;

@@ -174,6 +174,18 @@ private:
     QList<Event> kept_;
 };
 
+// The first key of the queue when only events that carry no one's action
+// (timer ticks, repaints, moves, sizes, activation, a control's focus or
+// pointer passing) stand before it: taken,
+// and aimed as its delivery would aim it (a key a wait held follows the
+// keyboard focus). False, taking nothing, when anything else comes first.
+// For what a wait held for a window before another shows over it.
+bool TakeKeyAtHead(Event& out);
+
+// Puts events back at the head of the queue in their order, as a wait does
+// with what it kept.
+void PutBackAtHead(const QList<Event>& events);
+
 // Number of queued events, and dropping all of them (tests, shutdown).
 int PendingEvents();
 void ClearEvents();

@@ -4,6 +4,7 @@
 #include "app/post_login.h"
 #include "exchange/gdpr_export_window.h"
 #include "ui/progress_windows.h"
+#include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
@@ -15,6 +16,7 @@
 #include "core/preference_file.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "support/unasked_events.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ QString ReadSetting(const QString& path, const QString& key) {
     return ReadPreferenceString(file, key, QStringLiteral("<no key>"));
 }
 
-TEST_F(LoginTest, ConnectionControlsStoreTheirValueAndCountEveryEvent) {
+TEST_F(LoginTest, ConnectionControlsStoreTheirValueAndCountEveryChange) {
     Build();
     ShowOptions();
     ASSERT_EQ(connectionSettingsState.connectionSettingsChanged, 0) << "showing them changes nothing";
@@ -45,7 +47,9 @@ TEST_F(LoginTest, ConnectionControlsStoreTheirValueAndCountEveryEvent) {
     for (const auto& edit : edits) {
         if (edit.state >= 0) tk::SetState(edit.control, edit.state);
         else tk::SetText(edit.control, QString::fromUtf8(edit.text));
-        Post(edit.control, edit.state >= 0 ? tk::kSubClick : tk::kSubChange);
+        // What the control sends when used: a switch its click, the others their change.
+        const int kind = tk::ControlKindOf(edit.control);
+        Post(edit.control, tk::IsControlAction(kind, tk::kSubClick) ? tk::kSubClick : tk::kSubChange);
     }
     const ConnectionSettings& c = connectionSettings;
     EXPECT_EQ(c.ServerSSL, 1);
@@ -60,12 +64,13 @@ TEST_F(LoginTest, ConnectionControlsStoreTheirValueAndCountEveryEvent) {
     EXPECT_EQ(c.Password, QStringLiteral("proxypass"));
     EXPECT_EQ(connectionSettingsState.connectionSettingsChanged, 10);
 
-    // A focus change counts too, and a toggle pressed twice is back where it was.
+    // The focus passing is no change; a toggle pressed twice is back where it was.
     Post(kProxyOption, tk::kSubGotFocus);
+    Post(kProxyOption, tk::kSubLostFocus);
     tk::SetState(kServerSslOption, 0);
     Post(kServerSslOption);
     EXPECT_EQ(c.ServerSSL, 0);
-    EXPECT_EQ(connectionSettingsState.connectionSettingsChanged, 12);
+    EXPECT_EQ(connectionSettingsState.connectionSettingsChanged, 11);
     // The port field holds no more than a port.
     tk::SetState(kPortOption, 70000);
     EXPECT_EQ(tk::GetState(kPortOption), 65535);
@@ -110,6 +115,39 @@ TEST_F(LoginTest, ClosingAsksAboutChangedSettingsThenEnds) {
         for (int window : {0, 1, 6, 49}) tk::CloseWindow(window);
         hub->ClearLog();
     }
+}
+
+// What a window manager sends unasked (the focus and the pointer passing
+// over every control, a stray key on each) is no use of the login window:
+// no setting counts as changed, so closing asks nothing; nothing is asked of
+// the service, no page opens, and the focus stays where the teacher typed.
+TEST_F(LoginTest, FocusPointerAndStrayKeysOverEveryControlDoNothing) {
+    KnowDemoSchool();
+    Build();
+    tk::ShowWindow(kLoginWindow);
+    tk::ActivateWindow(kLoginWindow);
+    ShowOptions();
+    FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), QString());
+    ASSERT_GE(tk::GetState(kUserList), 0) << "a teacher is chosen";
+    tk::SetFocus(kAccountCombo);
+    Settle();
+    connectionSettingsState.connectionSettingsChanged = 0;
+    hub->ClearLog();
+    shown.clear();
+    opened.clear();
+
+    EXPECT_GT(test::QueueUnaskedEvents(kLoginWindow), 0);
+    Settle();
+    EXPECT_EQ(connectionSettingsState.connectionSettingsChanged, 0);
+    EXPECT_EQ(tk::FocusedControl(kLoginWindow), kAccountCombo);
+    EXPECT_TRUE(Commands().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(startupState.signInAttempts, 0);
+
+    PostClose();
+    EXPECT_EQ(startupState.quitRequested, 1);
+    EXPECT_TRUE(Messages().filter(QStringLiteral("Do you want to save any changes?")).isEmpty());
 }
 
 TEST_F(LoginTest, ReturnActsForTheFocusedControl) {

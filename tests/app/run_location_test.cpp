@@ -25,6 +25,7 @@
 #include "support/opened_pages.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"
+#include "support/unasked_events.h"
 #include "support/widget_clicks.h"
 #include "sync/sync_state.h"
 #include "toolkit/registry.h"
@@ -198,6 +199,24 @@ TEST_F(RunLocationWindow, FocusPassingOverItsButtonsNeitherAnswersNorOpensHelp) 
     });
     EXPECT_EQ(RunLocationDialog(u"Running from download folder..."_s), 4) << "the click, not a focus";
     EXPECT_TRUE(pages->targets.isEmpty()) << "no help page opened";
+}
+
+// What a window manager queues unasked for every control of the offer (the
+// focus and the pointer passing, a stray key) answers nothing and opens
+// nothing: the offer ends only with its close box.
+TEST_F(RunLocationWindow, FocusPointerAndStrayKeysOverEveryControlAnswerNothing) {
+    int queued = 0;
+    WhenShown([&queued] {
+        queued = test::QueueUnaskedEvents(kRunLocationWindow);
+        tk::Event close;
+        close.kind = tk::kEventClose;
+        close.window = kRunLocationWindow;
+        tk::QueueEvent(close);
+    });
+    EXPECT_EQ(RunLocationDialog(u"Running from download folder..."_s), 0) << "the close box, not a focus";
+    EXPECT_GT(queued, 0);
+    EXPECT_TRUE(pages->targets.isEmpty()) << "no help or support page opened";
+    EXPECT_TRUE(recorded.Texts().isEmpty());
 }
 
 TEST_F(RunLocationWindow, ACopyToTheDesktopIsWholeExecutableAndStarted) {

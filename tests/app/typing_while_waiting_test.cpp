@@ -11,6 +11,7 @@
 #include "app/idle_work.h"
 #include "app/main_window_timers.h"
 #include "app/wiring.h"
+#include "toolkit/registry.h"
 #include "toolkit/status_bar.h"
 #include "model/section_list.h"
 
@@ -33,6 +34,7 @@
 #include "ui/progress_windows.h"
 
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -69,6 +71,13 @@ struct TypingWhileWaiting : session_test::TeacherWindow {
     }
 
     static void TypeAtFocus(const QString& text) { ASSERT_TRUE(teacher_input::TypeAtFocus(text)); }
+
+    std::string LastSavedBody() {
+        std::string body;
+        for (const auto& entry : hub->Log())
+            if (entry.command == "saveparagraph") body = entry.body;
+        return body;
+    }
 
 
 
@@ -223,7 +232,9 @@ TEST_F(TypingWhileWaiting, TheConnectionShownFollowsTheLastRequestAndANoticeCoun
 // the service. A message or dialog takes only what is typed after it shows.
 enum class SaveEnd { Reply, Message, Conflict };
 
-struct SaveEndings : TypingWhileWaiting, ::testing::WithParamInterface<SaveEnd> {
+// The real message requester and conflict dialog, each answered once it
+// is on screen: a message with Ok, the conflict with `conflictAnswer`.
+struct AnsweredOnScreen : TypingWhileWaiting {
     void SetUp() override {
         TypingWhileWaiting::SetUp();
         // The real message requester and conflict dialog, answered once on screen.
@@ -239,7 +250,10 @@ struct SaveEndings : TypingWhileWaiting, ::testing::WithParamInterface<SaveEnd> 
             const bool visible = tk::WindowVisible(kConflictWindow);
             if (visible && !answered) {
                 ++conflicts;
-                Press(kConflictWindow, kConflictUseYours);
+                shownYours = tk::GetText(kConflictYourText);
+                if (!grabPath.isEmpty())
+                    if (QWidget* window = tk::detail::WindowWidget(kConflictWindow)) window->grab().save(grabPath);
+                Press(kConflictWindow, conflictAnswer);
             }
             answered = visible;
         });
@@ -273,11 +287,16 @@ struct SaveEndings : TypingWhileWaiting, ::testing::WithParamInterface<SaveEnd> 
                                                 .toStdString());
     }
 
+    int conflictAnswer = kConflictUseYours;
     int messages = 0;
     int conflicts = 0;
+    QString shownYours;  // the teacher's text as the conflict showed it
+    QString grabPath;    // where the conflict is grabbed when shown, if anywhere
     bool answered = false;
     QTimer dialogWatch;
 };
+
+struct SaveEndings : AnsweredOnScreen, ::testing::WithParamInterface<SaveEnd> {};
 
 TEST_P(SaveEndings, WordsTypedWhileASaveWaitsReachTheTextAndTheService) {
     ClickFirstTitle();
@@ -297,13 +316,14 @@ TEST_P(SaveEndings, WordsTypedWhileASaveWaitsReachTheTextAndTheService) {
     EXPECT_EQ(conflicts, GetParam() == SaveEnd::Conflict ? 1 : 0);
     EXPECT_EQ(ActiveText(), typed + QStringLiteral(" aloud"));
 
-    // The next save sends them.
+    // They reach the service: with the next save, or sent again with the
+    // text the conflict kept.
     hub->ClearFaults();
-    hub->ClearLog();
     ClickToolbarItem(kMainToolbarCanvas, QStringLiteral("Save"));
     Settle();
-    EXPECT_NE(SavedBody().find(EncodeServerText(typed + QStringLiteral(" aloud")).toStdString()), std::string::npos)
-        << SavedBody();
+    EXPECT_NE(LastSavedBody().find(EncodeServerText(typed + QStringLiteral(" aloud")).toStdString()),
+              std::string::npos)
+        << LastSavedBody();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SaveEndings, ::testing::Values(SaveEnd::Reply, SaveEnd::Message, SaveEnd::Conflict),
@@ -315,5 +335,106 @@ INSTANTIATE_TEST_SUITE_P(Ends, SaveEndings, ::testing::Values(SaveEnd::Reply, Sa
                              }
                              return std::string();
                          });
+
+// Words typed while a save waits, which then meets another teacher's text:
+// the conflict shows the teacher's text with them, and each answer keeps
+// them where the teacher sees them: sent with the text, left on the page
+// with the edit queued, or typed at the caret after the other teacher's text.
+struct ConflictAnswers : AnsweredOnScreen, ::testing::WithParamInterface<int> {};
+
+TEST_P(ConflictAnswers, TheConflictShowsAndKeepsWordsTypedWhileTheSaveWaited) {
+    conflictAnswer = GetParam();
+    if (GetParam() == kConflictUseYours) grabPath = qm_test::BinaryPath(QStringLiteral("/conflict_with_typed_words.png"));
+    ClickFirstTitle();
+    ASSERT_NE(ActiveTextItem(), nullptr);
+    const qint32 paragraph = ActiveTextItem()->paragraphId;
+    TypeAtFocus(QStringLiteral(" Reads"));
+    Settle();
+    const QString typed = ActiveText();
+    OtherTeacherSaves();
+    AddFault("saveparagraph", "delay", 1, std::string(), 0, 300);
+    whileWaiting = [] { TypeAtFocus(QStringLiteral(" aloud")); };
+    ClickToolbarItem(kMainToolbarCanvas, QStringLiteral("Save"));
+    Settle();
+    ASSERT_EQ(conflicts, 1);
+    EXPECT_TRUE(shownYours.endsWith(QStringLiteral(" Reads aloud"))) << "the conflict shows the text as it stands: "
+                                                                      << shownYours.toStdString();
+
+    const QString others = QStringLiteral("Another teacher's words.");
+    const auto queued = [paragraph]() -> QString {
+        for (const PendingParagraph& e : reportContent.pendingParagraphList)
+            if (e.id == paragraph) return e.text;
+        return QStringLiteral("<none>");
+    };
+    switch (GetParam()) {
+    case kConflictUseYours:
+        EXPECT_EQ(ActiveText(), typed + QStringLiteral(" aloud"));
+        EXPECT_NE(LastSavedBody().find(EncodeServerText(typed + QStringLiteral(" aloud")).toStdString()),
+                  std::string::npos)
+            << "sent with the text: " << LastSavedBody();
+        EXPECT_EQ(queued(), QStringLiteral("<none>"));
+        break;
+    case kConflictDecideLater:
+        EXPECT_EQ(ActiveText(), typed + QStringLiteral(" aloud"));
+        EXPECT_EQ(queued(), typed + QStringLiteral(" aloud")) << "the edit waits with them";
+        break;
+    case kConflictUseOthers:
+        EXPECT_EQ(ActiveText(), others + QStringLiteral(" aloud")) << "typed at the caret after the other text";
+        QueueChangedParagraphs();
+        EXPECT_EQ(queued(), others + QStringLiteral(" aloud"));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConflictAnswers,
+                         ::testing::Values(kConflictUseYours, kConflictDecideLater, kConflictUseOthers),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                             case kConflictUseYours: return std::string("UseYourText");
+                             case kConflictDecideLater: return std::string("DecideLater");
+                             default: return std::string("UseOtherTeachersText");
+                             }
+                         });
+
+// The words typed while the save waited went into another text than the
+// one in conflict: the conflict shows its own text as it was sent, and the
+// words stay, once, in the text they were typed into, also when the answer
+// builds the page anew.
+struct ConflictElsewhere : AnsweredOnScreen {
+    // A click on the title above the page's `index`th subject text.
+    static qm::PageItem* ClickTitle(int index) {
+        for (qm::PageItem& item : qm::pageItemList) {
+            if (item.type != qm::kTitleSection || qm::WidgetOf(item).gadget == 0 || index-- > 0) continue;
+            teacher_input::PointAt(qm::WidgetOf(item).gadget, QPoint(10, 5));
+            teacher_input::Click(qm::WidgetOf(item).gadget, QPoint(10, 5));
+            Settle();
+            return ActiveTextItem();
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ConflictElsewhere, WordsTypedIntoAnotherTextStayThereOnce) {
+    conflictAnswer = kConflictUseOthers;
+    ClickFirstTitle();
+    ASSERT_NE(ActiveTextItem(), nullptr);
+    TypeAtFocus(QStringLiteral(" Reads"));
+    Settle();
+    OtherTeacherSaves();
+    const PageItem* second = ClickTitle(1);
+    ASSERT_NE(second, nullptr);
+    const qint32 subject = second->subjectId;
+    const QString before = ActiveText();
+    AddFault("saveparagraph", "delay", 1, std::string(), 0, 300);
+    whileWaiting = [] { TypeAtFocus(QStringLiteral(" aloud")); };
+    ClickToolbarItem(kMainToolbarCanvas, QStringLiteral("Save"));
+    Settle();
+    ASSERT_EQ(conflicts, 1);
+    EXPECT_TRUE(shownYours.endsWith(QStringLiteral(" Reads"))) << shownYours.toStdString();
+    const PageItem* typedInto = ActiveTextItem();
+    ASSERT_NE(typedInto, nullptr);
+    EXPECT_EQ(typedInto->subjectId, subject);
+    EXPECT_EQ(ActiveText(), before + QStringLiteral(" aloud"));
+}
 
 }  // namespace typing_while_waiting

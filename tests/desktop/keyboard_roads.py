@@ -55,6 +55,10 @@ LEGACY_VIEW = (454, 311)
 OWN_WINDOW = "^Quillmark$"
 CONFLICT_WIDTH = 944
 LEGACY_WIDTH = 944
+USE_YOUR_TEXT = (612, 624)
+# The login window, centred on the screen.
+LOGIN_OPTIONS = (611, 774)
+LOGIN_HEADER = (806, 236)  # in the conflict window, centred on the main window
 
 
 def pupil_row(index):
@@ -662,6 +666,70 @@ def road_return_answers_no_to_a_question_that_loses_work(desk):
     program.stop()
 
 
+def road_conflict_keeps_the_words_typed_while_the_save_waited(desk):
+    """Another teacher saves Oliver's English first; this teacher's Save waits
+    on the service and the teacher types on: the conflict comes with those
+    words in the teacher's text, and "Use your text" sends them."""
+    head = signed_in_main_window(desk, "larkspur")
+    key(desk, "Return")
+    teacher = signed_in_main_window(desk, "jpatel")
+    key(desk, "Return")
+    settle()
+    click(desk, pupil_row(1))  # Oliver, the caret at the end of his English
+    settle(2)
+    type_text(desk, " Reads daily.")
+    xdo(desk, "windowactivate", "--sync", window_named(desk, "Logged in as larkspur"))
+    settle()
+    click(desk, pupil_row(2))  # Oliver in the list of every class
+    settle(2)
+    type_text(desk, " Written by the head.")
+    click(desk, SAVE_BUTTON)
+    wait_for("the head's save", lambda: any("Written by the head." in t for _, t in saved_texts(desk)))
+    desk.hub("/__standin/log/clear")
+    desk.hub("/__standin/fault", {"endpoint": "saveparagraph", "host": "*", "mode": "delay", "count": 1,
+                                  "delay_ms": 4000})
+    xdo(desk, "windowactivate", "--sync", window_named(desk, "Logged in as jpatel"))
+    settle()
+    click(desk, SAVE_BUTTON)
+    type_text(desk, " Typed in wait.")
+    wait_for("the save", lambda: requests_of(desk, "saveparagraph"), 15)
+    settle(6)  # the reply's 4 s, then the conflict window
+    click(desk, USE_YOUR_TEXT)
+    wait_for("the text sent again", lambda: len(requests_of(desk, "saveparagraph")) >= 2)
+    texts = [t for _, t in saved_texts(desk)]
+    expect(texts[-1].endswith("Reads daily. Typed in wait."), f"saved: {texts}")
+    teacher.stop()
+    head.stop()
+
+
+def road_login_window_takes_no_focus_or_pointer_passing_as_use(desk):
+    """The login window with its options open: Tab over every control, a
+    click on its header and the pointer over the teacher list change no
+    setting, so closing it asks nothing: the program ends and leaves the
+    connection settings as they were."""
+    program = Program(desk)
+    window_named(desk, "Quillmark")
+    settle(2)
+    type_text(desk, "larkspur")
+    key(desk, "Return")  # searches the account's teachers
+    wait_for("the teachers", lambda: requests_of(desk, "getusernames"))
+    settle(1)
+    proxy = os.path.join(program.data, "Quillmark", "proxy.txt")
+    with open(proxy) as f:
+        before = f.read()
+    click(desk, LOGIN_OPTIONS)
+    key(desk, *["Tab"] * 24)
+    click(desk, LOGIN_HEADER)
+    for y in (310, 350, 400):
+        xdo(desk, "mousemove", 800, y)
+        time.sleep(0.2)
+    settle()
+    key(desk, "alt+F4")
+    wait_for("the program to end without a question", lambda: not program.running(), 15)
+    with open(proxy) as f:
+        expect(f.read() == before, "the connection settings were written again")
+
+
 ROADS = [
     road_message_keeps_the_keys_over_a_clicked_owner,
     road_bank_view_button_leaves_the_keys_in_the_text,
@@ -675,6 +743,8 @@ ROADS = [
     road_legacy_view_leaves_tab_and_escape_to_its_window,
     road_alt_chord_types_nothing,
     road_return_answers_no_to_a_question_that_loses_work,
+    road_conflict_keeps_the_words_typed_while_the_save_waited,
+    road_login_window_takes_no_focus_or_pointer_passing_as_use,
 ]
 
 

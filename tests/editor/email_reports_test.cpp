@@ -30,6 +30,7 @@
 #include "model/settings_state.h"
 #include "pdf/pdf_test_support.h"
 #include "stand_in_pupils.h"
+#include "support/unasked_events.h"
 #include "support/smtp_sink.h"
 #include "support/text_printers.h"
 #include "sync/download_test_support.h"
@@ -361,6 +362,28 @@ TEST_F(EmailingReports, ExitDuringASendCancelsItAndWhatFollows) {
     tk::WaitEvent(2000);  // past the sink's delay
     EXPECT_TRUE(sink.Messages().empty());
     EXPECT_EQ(reportPage.currentStudentId, 1);
+}
+
+// The focus and the pointer passing over Exit (and the window's other
+// controls) while a message waits for the server cancel nothing: only a
+// press of Exit does.
+TEST_F(EmailingReports, FocusAndPointerOverExitDuringASendCancelNothing) {
+    ASSERT_GT(StartSink(0.5), 0);
+    workingValues.printPageRange = u"0"_s;
+    int queued = 0;
+    QTimer pass;
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+        if (!tk::GetText(kEmailStatusLine).startsWith(u"Transferred"_s)) return;
+        pass.stop();
+        queued = test::QueueUnaskedEvents(kEmailDocumentsWindow);
+    });
+    pass.start(20);
+    EmailReports(qm::Credentials{kMailTeacher, kPassword}, u"1^oliver@family.example|2^amelia@family.example|"_s,
+                 Settings());
+    EXPECT_GT(queued, 0);
+    EXPECT_FALSE(emailState.lastRunCancelled);
+    EXPECT_EQ(Results(), QStringList({u"Sent."_s, u"Sent."_s, QString()}));
+    EXPECT_EQ(sink.Messages().size(), 2u);
 }
 
 TEST_F(EmailingReports, ATestMessageGoesToTheSenderAlone) {

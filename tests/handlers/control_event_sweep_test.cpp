@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -41,9 +42,11 @@
 #include "admin/teachers_window.h"
 #include "core/field_table.h"
 #include "editor/ai_windows.h"
+#include "editor/conflict_dialog.h"
 #include "editor/email_reports.h"
 #include "editor/local_restore_window.h"
 #include "editor/preview_window.h"
+#include "editor/raw_edit_window.h"
 #include "editor/save_list_window.h"
 #include "editor/spellchecker_window.h"
 #include "exchange/gdpr_window.h"
@@ -54,13 +57,17 @@
 #include "layout/layout_state.h"
 #include "layout/layout_windows.h"
 #include "layout/section_editors.h"
+#include "layout/text_field_dialog.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
 #include "model/school_records.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "support/opened_pages.h"
+#include "support/unasked_events.h"
+#include "toolkit/canvas.h"
 #include "toolkit/requesters.h"
+#include "ui/message_requester.h"
 
 namespace qm::control_event_sweep_test {
 
@@ -204,7 +211,7 @@ struct Observed {
     std::string requests, helpPages, windows, messages, requesters, records, controls;
 };
 
-struct ControlEventSweep : RecordWindowsAtHome, ::testing::WithParamInterface<SweptWindow> {
+struct SweepFixture : RecordWindowsAtHome {
     Observed Observe(int window) {
         Observed seen;
         QStringList requests;
@@ -246,20 +253,12 @@ struct ControlEventSweep : RecordWindowsAtHome, ::testing::WithParamInterface<Sw
         return seen;
     }
 
+};
+
+struct ControlEventSweep : SweepFixture, ::testing::WithParamInterface<SweptWindow> {
     // An event a window manager sends, handed on as the main loop does.
     static void Unasked(int window, int control, int subtype) {
-        tk::Event e;
-        e.kind = tk::kEventControl;
-        e.window = window;
-        e.control = control;
-        e.subtype = subtype;
-        e.x = 2;
-        e.y = 2;
-        if (subtype == tk::kSubKeyDown) {
-            e.keyCode = 'q';
-            e.character = u'q';
-        }
-        HandleControlEvent(e);
+        HandleControlEvent(test::UnaskedEvent(window, control, subtype));
         Serve();
     }
 };
@@ -288,12 +287,8 @@ TEST_P(ControlEventSweep, FocusPointerAndStrayKeysDoNothing) {
     for (const int control : controls) {
         const int kind = tk::ControlKindOf(control);
         if (kind == tk::kNoControl) continue;  // gone with what an earlier control did
-        for (const int subtype : {tk::kSubGotFocus, tk::kSubLostFocus, tk::kSubMouseEnter, tk::kSubMouseMove,
-                                  tk::kSubMouseLeave, tk::kSubKeyDown}) {
-            // Keys are what a canvas is used with: its action, not a stray event.
-            if (subtype == tk::kSubKeyDown && (kind == tk::kCanvas || kind == tk::kPictureBox)) continue;
-            Unasked(swept.window, control, subtype);
-        }
+        for (const int subtype : test::kUnaskedSubtypes)
+            if (test::IsUnaskedFor(kind, subtype)) Unasked(swept.window, control, subtype);
     }
 
     const Observed after = Observe(swept.window);
@@ -308,6 +303,95 @@ TEST_P(ControlEventSweep, FocusPointerAndStrayKeysDoNothing) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, ControlEventSweep, ::testing::ValuesIn(kSweptWindows),
                          [](const ::testing::TestParamInfo<SweptWindow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The windows that wait for events in a loop of their own, each run to its
+// close box; `run` says in words how the loop ended.
+struct SelfRunLoop {
+    const char* name;
+    int window;
+    QString (*run)();
+};
+
+std::ostream& operator<<(std::ostream& out, const SelfRunLoop& loop) { return out << loop.name; }
+
+const SelfRunLoop kSelfRunLoops[] = {
+    {"Message", kRequesterWindow,
+     [] {
+         PlaceRequesterWindow(kMainWindow);
+         return QString::number(ShowMessageRequester(u"Keep the changes?"_s,
+                                                     kMessageYesNoCancel | kMessageQuestion | kMessageHelp));
+     }},
+    {"Conflict", kConflictWindow,
+     [] {
+         return QString::number(RunConflictDialog(FirstId(schoolRecords.studentList), FirstId(schoolRecords.subjectList),
+                                                  FirstId(schoolRecords.userList), u"Mine."_s, u"Theirs."_s, 0,
+                                                  kMainWindow));
+     }},
+    {"RawEdit", kRawEditWindow,
+     [] { return RunRawEditDialog(u"Raw [b]text[/b]"_s, nullptr, u"Raw edit"_s, 0, u"Raw_Edit"_s); }},
+    {"TextField", kEditTextFieldWindow, [] { return RunEditTextFieldDialog(u"one|two"_s, u"Text"_s, 0); }},
+};
+
+// A loop of its own takes what the window system queues for its window: the
+// focus and the pointer passing over every control and a stray key on each,
+// then the close box. The loop ends as the close box alone ends it, and acts
+// no more than that.
+struct SelfRunLoopSweep : SweepFixture, ::testing::WithParamInterface<SelfRunLoop> {
+    void TearDown() override {
+        tk::CloseWindow(kRequesterWindow);
+        SweepFixture::TearDown();
+    }
+    // Once the loop waits: the unasked events when asked for, then the close.
+    void CloseWhenShown(int window, bool unasked) {
+        QTimer::singleShot(0, [this, window, unasked] {
+            if (unasked) queued = test::QueueUnaskedEvents(window);
+            tk::Event close;
+            close.kind = tk::kEventClose;
+            close.window = window;
+            tk::QueueEvent(close);
+        });
+    }
+    // A message draws on a canvas numbered anew at each showing.
+    static std::string WithoutDynamic(const std::string& controls) {
+        QStringList kept;
+        for (const QString& line : QString::fromStdString(controls).split(u'\n'))
+            if (line.section(u' ', 0, 0).toInt() < tk::kFirstDynamicControl) kept << line;
+        return Lines(kept);
+    }
+    int queued = 0;
+};
+
+TEST_P(SelfRunLoopSweep, FocusPointerAndStrayKeysEndNothingAndDoNothing) {
+    const SelfRunLoop& loop = GetParam();
+    // Once bare: the window is built and what the close box gives is known.
+    CloseWhenShown(loop.window, false);
+    const QString closed = loop.run();
+    Serve();
+    hub->ClearLog();
+    recorded.messages.clear();
+    pages.targets.clear();
+    tk::requesterScript.calls.clear();
+    const Observed before = Observe(loop.window);
+
+    CloseWhenShown(loop.window, true);
+    EXPECT_EQ(loop.run(), closed) << "the loop ended otherwise than by its close box";
+    EXPECT_GT(queued, 0);
+    Serve();
+
+    const Observed after = Observe(loop.window);
+    EXPECT_EQ(after.requests, before.requests) << "requests reached the stand-in";
+    EXPECT_EQ(after.helpPages, before.helpPages) << "help pages opened";
+    EXPECT_EQ(after.windows, before.windows) << "windows opened, closed or disabled";
+    EXPECT_EQ(after.messages, before.messages) << "messages shown or questions asked";
+    EXPECT_EQ(after.requesters, before.requesters) << "requesters opened";
+    EXPECT_EQ(after.records, before.records) << "the records changed";
+    EXPECT_EQ(WithoutDynamic(after.controls), WithoutDynamic(before.controls)) << "the window's controls changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOwnLoop, SelfRunLoopSweep, ::testing::ValuesIn(kSelfRunLoops),
+                         [](const ::testing::TestParamInfo<SelfRunLoop>& info) {
                              return std::string(info.param.name);
                          });
 

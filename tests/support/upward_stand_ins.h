@@ -74,6 +74,12 @@ public:
         if (conflict) return conflict(student, subject, otherUser, yours, others);
         return rest != nullptr ? rest->AskAboutConflict(student, subject, otherUser, yours, others) : 0;
     }
+    void TypeWaitingKeysInto(const qm::PendingParagraph& entry) override {
+        if (rest != nullptr) rest->TypeWaitingKeysInto(entry);
+    }
+    void WaitingKeysAnswered(bool replaced) override {
+        if (rest != nullptr) rest->WaitingKeysAnswered(replaced);
+    }
     void ReopenOpenPupil(const qm::Credentials& credentials) override {
         if (reopen) reopen(credentials);
         else if (rest != nullptr) rest->ReopenOpenPupil(credentials);
