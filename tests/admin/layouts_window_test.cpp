@@ -237,6 +237,10 @@ TEST_F(LayoutsWindowTest, RowsShowTheLayoutsAndUnhideAddsTheHiddenOnesInRed) {
     EXPECT_EQ(tk::CellText(kLayoutsList, standard, 1), u"12"_s);
     EXPECT_EQ(tk::CellText(kLayoutsList, standard, 2), u"Normal"_s);
     EXPECT_EQ(tk::CellText(kLayoutsList, RowOf(u"EYFS Profile"_s), 2), u"Advanced"_s);
+    // Every layout shows when it was made, the demo school's as well.
+    EXPECT_EQ(tk::CellText(kLayoutsList, standard, 4), u"01/09/24 08:00:00"_s);
+    for (const QString& name : ListedNames())
+        EXPECT_TRUE(tk::CellText(kLayoutsList, RowOf(name), 4).contains(u'/')) << name.toStdString();
     EXPECT_FALSE(tk::detail::ControlWidget(kLayoutsWizardButton)->isEnabled());
     Grab(kLayoutsWindow, u"layouts_window.png"_s);
 
