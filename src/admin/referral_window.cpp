@@ -23,8 +23,8 @@ namespace qm {
 
 namespace {
 
-// Wide enough for the offer on one line and every column in view.
-constexpr int kReferralWidth = 800;
+// Wide enough for the offer on one line and every column, dates whole, in view.
+constexpr int kReferralWidth = 1040;
 constexpr int kReferralHeight = 524;
 constexpr quint32 kLinkColour = 0x0000A0;
 
@@ -56,7 +56,7 @@ void BuildReferralWindow() {
     AddReferralCaption(4, 122, 90, "Your name:");
     tk::AddTextField(kReferrerNameField, tk::Place{w, 98, 118, 240, 25}, QString());
     AddReferralCaption(342, 122, 70, "E-Mail:");
-    tk::AddTextField(kReferrerEmailField, tk::Place{w, 416, 118, kReferralWidth - 420, 25}, QString());
+    tk::AddTextField(kReferrerEmailField, tk::Place{w, 416, 118, 380, 25}, QString());
     AddReferralCaption(4, 151, 90, "Code:");
     tk::AddTextField(kReferralCodeField, tk::Place{w, 98, 147, 240, 25}, QString(), tk::kReadOnly);
     AddReferralCaption(4, 180, 90, "Pay to:");

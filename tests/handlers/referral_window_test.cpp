@@ -92,12 +92,12 @@ TEST_F(ReferralWindow, TheAdminCommandOpensItFilledWithEveryControlInPlace) {
     };
     const Case places[] = {
         {kReferralHelpButton, 4, 4, 90, 25},     {kReferralRefreshButton, 98, 4, 90, 25},
-        {kReferTeachersLink, 192, 9, 278, 23},   {kReferralUpdateButton, 612, 4, 90, 25},
-        {kReferralExitButton, 706, 4, 90, 25},   {kReferralOfferLine, 4, 64, 792, 25},
-        {kReferralOfferLine + 1, 4, 89, 792, 25}, {kReferrerNameField, 98, 118, 240, 25},
+        {kReferTeachersLink, 192, 9, 278, 23},   {kReferralUpdateButton, 852, 4, 90, 25},
+        {kReferralExitButton, 946, 4, 90, 25},   {kReferralOfferLine, 4, 64, 1032, 25},
+        {kReferralOfferLine + 1, 4, 89, 1032, 25}, {kReferrerNameField, 98, 118, 240, 25},
         {kReferrerEmailField, 416, 118, 380, 25}, {kReferralCodeField, 98, 147, 240, 25},
         {kPayeeNameField, 98, 176, 240, 25},     {kPayeeSortField, 416, 176, 100, 25},
-        {kPayeeNumberField, 604, 176, 130, 25},  {kReferralList, 4, 205, 792, 286},
+        {kPayeeNumberField, 604, 176, 130, 25},  {kReferralList, 4, 205, 1032, 286},
     };
     for (const Case& c : places) {
         SCOPED_TRACE(c.control);
