@@ -47,7 +47,7 @@ namespace qm {
 namespace {
 
 // Wide enough that the column the edge crosses shows its title.
-constexpr int kTeachersWidth = 920;
+constexpr int kTeachersWidth = 1000;
 constexpr int kTeachersHeight = 400;
 constexpr int kTeacherFormColumn = 2;
 constexpr int kTeacherDialogWidth = 850;
@@ -105,7 +105,7 @@ void BuildTeachersWindow() {
                    QStringLiteral("Access"), QStringLiteral("Usage"), QStringLiteral("AI Tokens used"),
                    QStringLiteral("Last logged in"), QStringLiteral("Version"), QStringLiteral("Created"),
                    QStringLiteral("Last update")},
-                  {110, 190, 90, 150, 70, 140, 190, 120, 190, 190}, true);
+                  {110, 190, 80, 120, 70, 140, 190, 120, 190, 190}, true);
 }
 
 // ---- window 24
