@@ -21,7 +21,7 @@ namespace qm {
 
 namespace {
 
-constexpr int kDocumentsWidth = 800;
+constexpr int kDocumentsWidth = 860;
 constexpr int kWideButtonExtra = 30;
 constexpr int kDocumentsHeight = 400;
 
@@ -55,7 +55,7 @@ void BuildDocumentsWindow() {
                    QStringLiteral("[Form]"), QStringLiteral("Report"), QStringLiteral("Layout"),
                    QStringLiteral("Created by"), QStringLiteral("Created"), QStringLiteral("Last update"),
                    QStringLiteral("Updated")},
-                  {220, 100, 60, 140, 115, 70, 70, 130, 130, 130, 175, 175, 175}, false);
+                  {220, 100, 60, 120, 100, 70, 70, 130, 130, 130, 190, 190, 190}, false);
 }
 
 void RefreshDocuments() {

@@ -177,7 +177,7 @@ void BuildFormsWindow() {
                   {QStringLiteral("Name"), QStringLiteral("Year"), QStringLiteral("Summer Layout"),
                    QStringLiteral("Spring Layout"), QStringLiteral("Winter Layout"), QStringLiteral("Next [Form]"),
                    QStringLiteral("Matched")},
-                  {150, 120, 150, 150, 150, 100, 200}, true);
+                  {130, 110, 150, 150, 150, 110, 200}, true);
 }
 
 // ---- the form dialog

@@ -225,7 +225,7 @@ void BuildLayoutsWindow() {
     AddFramedList(kLayoutsList, kLayoutsWindow, kLayoutsHeight - kHeaderHeight - kStripHeight,
                   {QStringLiteral("Name"), QStringLiteral("Sections"), QStringLiteral("Mode"),
                    QStringLiteral("Orientation"), QStringLiteral("Created"), QStringLiteral("Updated")},
-                  {320, 100, 110, 130, 160, 160}, true);
+                  {280, 90, 110, 130, 190, 190}, true);
 }
 
 }  // namespace

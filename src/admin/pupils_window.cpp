@@ -66,7 +66,7 @@ constexpr int kPupilsWidth = 950;
 constexpr int kPupilsHeight = 400;
 constexpr int kPupilsInactiveWidth = 184;
 constexpr int kPupilsFormColumn = 6;
-constexpr int kPupilDialogWidth = 380;
+constexpr int kPupilDialogWidth = 450;
 constexpr int kPupilDialogHeight = 408;
 constexpr quint32 kPupilHelpLineColour = 0x0000A0;  // dark red
 constexpr int kPupilReturnKey = 13;
@@ -131,7 +131,7 @@ void BuildPupilsWindow() {
                    QStringLiteral("Surname"), QStringLiteral("DOB"), QStringLiteral("Pronouns"),
                    QStringLiteral("[Form]"), QStringLiteral("E-Mail"), QStringLiteral("User"),
                    QStringLiteral("Edited")},
-                  {100, 150, 150, 150, 150, 100, 100, 250, 200, 200}, true);
+                  {170, 150, 150, 150, 150, 100, 100, 250, 200, 200}, true);
 }
 
 // The icon of the pupil's report in the shown set, as the overview draws it:
@@ -152,12 +152,12 @@ QString PupilDobText(qint32 dob, const char* mask) {
 
 constexpr int kPupilLabelX = 8;
 constexpr int kPupilFieldX = 104;
-constexpr int kPupilFieldWidth = 146;
+constexpr int kPupilFieldWidth = 180;
 constexpr int kPupilLabelWidth = kPupilFieldX - kPupilLabelX - 4;
-constexpr int kPupilWideLabelWidth = 150;
-constexpr int kPupilWideFieldX = 160;
-constexpr int kPupilPortraitX = 258;
+constexpr int kPupilWideLabelWidth = 184;
+constexpr int kPupilWideFieldX = 196;
 constexpr int kPupilPortraitWidth = 115;
+constexpr int kPupilPortraitX = kPupilDialogWidth - 8 - kPupilPortraitWidth;
 constexpr int kPupilPortraitHeight = 141;
 
 void BuildPupilDialog() {

@@ -23,7 +23,8 @@ namespace qm {
 
 namespace {
 
-constexpr int kReferralWidth = 662;
+// Wide enough for the offer on one line and every column, dates whole, in view.
+constexpr int kReferralWidth = 1040;
 constexpr int kReferralHeight = 524;
 constexpr quint32 kLinkColour = 0x0000A0;
 
@@ -45,30 +46,31 @@ void BuildReferralWindow() {
     tk::AddHyperlink(kReferTeachersLink, link, QStringLiteral("Refer to individual teachers?"));
     tk::SetTextColour(kReferTeachersLink, kLinkColour);
     tk::ShowControl(kReferTeachersLink, false);
-    CreateIconButton(kReferralUpdateButton, StripButtonPlace(w, 5), QStringLiteral("Update"));
-    CreateIconButton(kReferralExitButton, StripButtonPlace(w, 6), QStringLiteral("Exit"));
+    CreateIconButton(kReferralUpdateButton, StripEndButtonPlace(w, 1), QStringLiteral("Update"));
+    CreateIconButton(kReferralExitButton, StripEndButtonPlace(w, 0), QStringLiteral("Exit"));
 
-    tk::AddLabel(kReferralOfferLine, tk::Place{w, 4, 64, 654, 25}, QStringLiteral("Information"), tk::kAlignCentre);
-    tk::AddLabel(kReferralOfferLine + 1, tk::Place{w, 4, 89, 654, 25}, QStringLiteral("Information"),
+    const int inside = kReferralWidth - 8;
+    tk::AddLabel(kReferralOfferLine, tk::Place{w, 4, 64, inside, 25}, QStringLiteral("Information"), tk::kAlignCentre);
+    tk::AddLabel(kReferralOfferLine + 1, tk::Place{w, 4, 89, inside, 25}, QStringLiteral("Information"),
                  tk::kAlignCentre);
     AddReferralCaption(4, 122, 90, "Your name:");
-    tk::AddTextField(kReferrerNameField, tk::Place{w, 98, 118, 184, 25}, QString());
-    AddReferralCaption(286, 122, 90, "E-Mail:");
-    tk::AddTextField(kReferrerEmailField, tk::Place{w, 380, 118, 278, 25}, QString());
+    tk::AddTextField(kReferrerNameField, tk::Place{w, 98, 118, 240, 25}, QString());
+    AddReferralCaption(342, 122, 70, "E-Mail:");
+    tk::AddTextField(kReferrerEmailField, tk::Place{w, 416, 118, 380, 25}, QString());
     AddReferralCaption(4, 151, 90, "Code:");
-    tk::AddTextField(kReferralCodeField, tk::Place{w, 98, 147, 184, 25}, QString(), tk::kReadOnly);
+    tk::AddTextField(kReferralCodeField, tk::Place{w, 98, 147, 240, 25}, QString(), tk::kReadOnly);
     AddReferralCaption(4, 180, 90, "Pay to:");
-    tk::AddTextField(kPayeeNameField, tk::Place{w, 98, 176, 184, 25}, QString());
-    AddReferralCaption(286, 180, 45, "Sort:");
-    tk::AddTextField(kPayeeSortField, tk::Place{w, 335, 176, 63, 25}, QString());
-    AddReferralCaption(406, 180, 63, "A/C no:");
-    tk::AddTextField(kPayeeNumberField, tk::Place{w, 474, 176, 90, 25}, QString());
+    tk::AddTextField(kPayeeNameField, tk::Place{w, 98, 176, 240, 25}, QString());
+    AddReferralCaption(342, 180, 70, "Sort:");
+    tk::AddTextField(kPayeeSortField, tk::Place{w, 416, 176, 100, 25}, QString());
+    AddReferralCaption(520, 180, 80, "A/C no:");
+    tk::AddTextField(kPayeeNumberField, tk::Place{w, 604, 176, 130, 25}, QString());
 
-    tk::AddMultiList(kReferralList, tk::Place{w, 4, 205, 654, 286},
+    tk::AddMultiList(kReferralList, tk::Place{w, 4, 205, inside, 286},
                      {QStringLiteral("State"), QStringLiteral("Rate"), QStringLiteral("Paid"),
                       QStringLiteral("A/C name"), QStringLiteral("A/C sort"), QStringLiteral("A/C number"),
                       QStringLiteral("Paid on"), QStringLiteral("Created")},
-                     {100, 75, 75, 150, 100, 100, 100, 100});
+                     {190, 60, 60, 120, 90, 110, 190, 190});
     tk::SetTooltip(kReferralList, QStringLiteral("Click 'Refresh' to see more accurate data."));
     UseAlternatingRows(kReferralList);
 }

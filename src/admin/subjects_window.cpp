@@ -166,7 +166,7 @@ void BuildSubjectsWindow() {
 
 // ---- the subject dialog
 
-constexpr int kSubjectFieldX = 80;
+constexpr int kSubjectFieldX = 92;
 
 void BuildSubjectDialog() {
     const DialogRows rows(kSubjectEditWindow, kSubjectDialogHeight, 29);
@@ -174,9 +174,9 @@ void BuildSubjectDialog() {
     const struct {
         int x, row;
         const char* caption;
-    } captions[] = {{8, 0, "Name:"}, {8, 1, "Bank:"}, {8, 2, "Language:"}, {290, 2, "Country:"}};
+    } captions[] = {{8, 0, "Name:"}, {8, 1, "Bank:"}, {8, 2, "Language:"}, {296, 2, "Country:"}};
     int number = kFirstSubjectCaption;
-    for (const auto& c : captions) tk::AddLabel(number++, rows.Label(c.row, c.x, 70), QLatin1String(c.caption));
+    for (const auto& c : captions) tk::AddLabel(number++, rows.Label(c.row, c.x, 80), QLatin1String(c.caption));
     tk::AddEditableCombo(kSubjectNameCombo, rows.Field(0, kSubjectFieldX, fullWidth));
     // The bank is guessed from what was typed, not from a completion of it.
     tk::SetInlineCompletion(kSubjectNameCombo, false);
@@ -187,7 +187,7 @@ void BuildSubjectDialog() {
     tk::AddDropDown(kSubjectBankCombo, rows.Field(1, kSubjectFieldX, fullWidth));
     tk::AddEditableCombo(kSubjectLanguageCombo, rows.Field(2, kSubjectFieldX, 200));
     for (const QString& language : LanguageChoices()) tk::AddItem(kSubjectLanguageCombo, language);
-    tk::AddEditableCombo(kSubjectCountryCombo, rows.Field(2, 360, kSubjectDialogWidth - 368));
+    tk::AddEditableCombo(kSubjectCountryCombo, rows.Field(2, 380, kSubjectDialogWidth - 388));
     for (const QString& country : CountryChoices()) tk::AddItem(kSubjectCountryCombo, country);
     tk::AddLabel(kSubjectHelpLine, rows.Label(3, 8, kSubjectDialogWidth - 16), QString(), tk::kAlignCentre);
     tk::SetTextColour(kSubjectHelpLine, kSubjectHelpLineColour);

@@ -61,7 +61,7 @@ namespace qm {
 
 namespace {
 
-constexpr int kSetupWidth = 474;
+constexpr int kSetupWidth = 520;
 constexpr int kSetupHeight = 379;
 constexpr int kTutorialFirstSetupStep = 5;
 

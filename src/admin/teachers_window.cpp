@@ -46,7 +46,8 @@ namespace qm {
 
 namespace {
 
-constexpr int kTeachersWidth = 850;
+// Wide enough that the column the edge crosses shows its title.
+constexpr int kTeachersWidth = 1000;
 constexpr int kTeachersHeight = 400;
 constexpr int kTeacherFormColumn = 2;
 constexpr int kTeacherDialogWidth = 850;
@@ -104,7 +105,7 @@ void BuildTeachersWindow() {
                    QStringLiteral("Access"), QStringLiteral("Usage"), QStringLiteral("AI Tokens used"),
                    QStringLiteral("Last logged in"), QStringLiteral("Version"), QStringLiteral("Created"),
                    QStringLiteral("Last update")},
-                  {100, 200, 100, 250, 100, 150, 150, 120, 150, 150}, true);
+                  {110, 190, 80, 120, 70, 140, 190, 120, 190, 190}, true);
 }
 
 // ---- window 24

@@ -90,8 +90,8 @@ void FillActionCombo(int combo) {
 }
 
 // A caption beside the top line of its control.
-void AddCaption(int n, int window, int x, int y, const char* text) {
-    tk::AddLabel(n, tk::Place{window, x, y, 90, 25}, QString::fromLatin1(text), tk::kAlignRight);
+void AddCaption(int n, int window, int x, int y, const char* text, int width = 90) {
+    tk::AddLabel(n, tk::Place{window, x, y, width, 25}, QString::fromLatin1(text), tk::kAlignRight);
 }
 
 void AddEditor(int n, int window, int y, int h, int flags) {
@@ -150,8 +150,8 @@ void BuildAiSettingsWindow() {
     int caption = kAiSettingsFirstCaption;
     AddCaption(caption++, w, 4, 64, "Org-ID:");
     tk::AddTextField(kAiOrganisationField, tk::Place{w, 98, 60, 278, 25}, QString());
-    AddCaption(caption++, w, 380, 64, "Secret Key:");
-    tk::AddTextField(kAiKeyField, tk::Place{w, 474, 60, 466, 25}, QString(), tk::kTextMasked);
+    AddCaption(caption++, w, 380, 64, "Secret Key:", 100);
+    tk::AddTextField(kAiKeyField, tk::Place{w, 484, 60, 456, 25}, QString(), tk::kTextMasked);
     CreateIconButton(kAiFindButton, tk::Place{w, 944, 60, 90, 25}, QStringLiteral("Find"),
                      IconButtonLook{.icon = kInternetIcon});
     AddCaption(caption++, w, 4, 93, "Sample:");

@@ -29,7 +29,8 @@ constexpr int kInterfaceFont = 106;  // header and names
 constexpr int kCellFont = 105;       // inside cells
 constexpr int kNamesWidth = 150;     // the names column; cells start here
 constexpr int kNameCut = 146;        // long names end here
-constexpr int kHeaderHeight = 170;
+constexpr int kHeaderHeight = 170;  // at least; a longer subject name makes it taller
+constexpr int kHeaderFoot = 18;     // below the upward names
 constexpr int kStatusRowHeight = 27;
 constexpr int kStatusTintAlpha = 0x60;
 constexpr quint32 kCurrentRowTint = 0xFF8000;  // red 0x00, green 0x80, blue 0xFF
@@ -273,18 +274,22 @@ int PaintGrid(const GridKind& kind, qint32 studentId, CellPainter paintCell) {
     tk::FillOutput(palette.background);
     tk::SelectFont(kInterfaceFont);
     const int h = int(tk::TextHeight());
-    tk::DrawText(4, kHeaderHeight - h, ApplyTerminology(QStringLiteral("[Student] name")), palette.names, 255,
+    // The header is as tall as the longest subject name, which it shows whole.
+    double longest = 0;
+    for (const GridColumn& column : view.columns) longest = std::max(longest, tk::TextWidth(column.name));
+    const int headerHeight = std::max(kHeaderHeight, int(longest + 0.999) + kHeaderFoot + 4);
+    tk::DrawText(4, headerHeight - h, ApplyTerminology(QStringLiteral("[Student] name")), palette.names, 255,
                  int(palette.background));
     // Upwards text spans x to x + h, so this centres it in its column.
     double x = kNamesWidth + (w - h) / 2;
     for (qsizetype c = firstColumn; c < view.columns.size(); ++c, x += w)
-        tk::DrawTextUpwards(x, 152.5, view.columns[c].name, palette.names);
+        tk::DrawTextUpwards(x, headerHeight - kHeaderFoot + 0.5, view.columns[c].name, palette.names);
 
     const auto rows = ListedStudentRows();
     double markedColumnX = -1;
     const double mx = view.mouseX;
     const double my = view.mouseY;
-    double y = kHeaderHeight;
+    double y = headerHeight;
     for (size_t r = size_t(std::max(0, firstRow)); r < rows.size(); ++r) {
         const StudentRecord& row = rows[r];
         tk::SelectFont(kInterfaceFont);
@@ -307,10 +312,10 @@ int PaintGrid(const GridKind& kind, qint32 studentId, CellPainter paintCell) {
         y += kStatusRowHeight;
         if (y > height) break;
     }
-    if (markedColumnX >= 0) tk::FillBox(markedColumnX, 0, w, kHeaderHeight, kStatusHoverTint, kStatusTintAlpha);
+    if (markedColumnX >= 0) tk::FillBox(markedColumnX, 0, w, headerHeight, kStatusHoverTint, kStatusTintAlpha);
     // One-pixel boxes rather than strokes, so that the lines stay crisp.
     tk::FillBox(kNamesWidth, 0, 1, height, palette.line);
-    tk::FillBox(0, kHeaderHeight, width, 1, palette.line);
+    tk::FillBox(0, headerHeight, width, 1, palette.line);
     tk::StopDrawing();
     return 0;
 }

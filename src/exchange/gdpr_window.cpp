@@ -60,23 +60,24 @@ void BuildGdprControls(bool forgetDone) {
     CreateIconButton(kExitButton, StripEndButtonPlace(w, 0), QStringLiteral("Exit"));
     tk::EnableControl(kForgetButton, !forgetDone);
 
-    constexpr int kLabelX = 4, kNameX = 84, kPositionX = 290, kDateX = 496;
+    // The date column is wide enough for a date with its time.
+    constexpr int kLabelX = 4, kNameX = 84, kPositionX = 278, kDateX = 472;
     constexpr int kRowY[] = {kHeaderHeight + 22, kHeaderHeight + 52, kHeaderHeight + 82};
     int label = kGdprFirstLabel;
-    tk::AddLabel(label++, tk::Place{w, kNameX, kHeaderHeight + 2, 200, 18}, QStringLiteral("Name:"));
-    tk::AddLabel(label++, tk::Place{w, kPositionX, kHeaderHeight + 2, 200, 18}, QStringLiteral("Position:"));
-    tk::AddLabel(label++, tk::Place{w, kDateX, kHeaderHeight + 2, 160, 18}, QStringLiteral("Date:"));
+    tk::AddLabel(label++, tk::Place{w, kNameX, kHeaderHeight + 2, 190, 18}, QStringLiteral("Name:"));
+    tk::AddLabel(label++, tk::Place{w, kPositionX, kHeaderHeight + 2, 190, 18}, QStringLiteral("Position:"));
+    tk::AddLabel(label++, tk::Place{w, kDateX, kHeaderHeight + 2, 184, 18}, QStringLiteral("Date:"));
     const char* rows[] = {"Officer:", "Forget:", "Exported:"};
     for (int row = 0; row < 3; ++row)
         tk::AddLabel(label++, tk::Place{w, kLabelX, kRowY[row] + 4, 76, 18}, QString::fromUtf8(rows[row]));
 
     const int forgetFlags = forgetDone ? tk::kReadOnly : 0;
-    tk::AddTextField(kOfficerName, tk::Place{w, kNameX, kRowY[0], 200, 25}, QString(), tk::kReadOnly);
-    tk::AddTextField(kOfficerPosition, tk::Place{w, kPositionX, kRowY[0], 200, 25}, QString(), tk::kReadOnly);
-    tk::AddTextField(kOfficerDate, tk::Place{w, kDateX, kRowY[0], 160, 25}, QString(), tk::kReadOnly);
-    tk::AddTextField(kForgetName, tk::Place{w, kNameX, kRowY[1], 200, 25}, QString(), forgetFlags);
-    tk::AddTextField(kForgetPosition, tk::Place{w, kPositionX, kRowY[1], 200, 25}, QString(), forgetFlags);
-    tk::AddTextField(kForgetDate, tk::Place{w, kDateX, kRowY[1], 160, 25}, QString(), tk::kReadOnly);
+    tk::AddTextField(kOfficerName, tk::Place{w, kNameX, kRowY[0], 190, 25}, QString(), tk::kReadOnly);
+    tk::AddTextField(kOfficerPosition, tk::Place{w, kPositionX, kRowY[0], 190, 25}, QString(), tk::kReadOnly);
+    tk::AddTextField(kOfficerDate, tk::Place{w, kDateX, kRowY[0], 184, 25}, QString(), tk::kReadOnly);
+    tk::AddTextField(kForgetName, tk::Place{w, kNameX, kRowY[1], 190, 25}, QString(), forgetFlags);
+    tk::AddTextField(kForgetPosition, tk::Place{w, kPositionX, kRowY[1], 190, 25}, QString(), forgetFlags);
+    tk::AddTextField(kForgetDate, tk::Place{w, kDateX, kRowY[1], 184, 25}, QString(), tk::kReadOnly);
     tk::AddTextField(kExportedField, tk::Place{w, kNameX, kRowY[2], 560, 25}, QString(), tk::kReadOnly);
 }
 

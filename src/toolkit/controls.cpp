@@ -521,7 +521,10 @@ void SetUpMultiList(QTreeView* view, const QStringList& titles, const QList<int>
     view->setAlternatingRowColors(true);
     view->setIconSize(QSize(16, 16));
     view->setHeaderHidden(titles.isEmpty());
-    for (int i = 0; i < widths.size(); ++i) view->setColumnWidth(i, widths[i]);
+    // A column never starts narrower than its title, in the font it is drawn in.
+    const QFontMetrics titleMetrics(view->header()->font());
+    for (int i = 0; i < widths.size(); ++i)
+        view->setColumnWidth(i, std::max(widths[i], i < titles.size() ? titleMetrics.horizontalAdvance(titles[i]) + 16 : 0));
     view->setSelectionMode((flags & kMultiSelect) ? QAbstractItemView::ExtendedSelection
                                                   : QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

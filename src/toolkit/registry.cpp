@@ -5,6 +5,7 @@
 #include "toolkit/threads.h"
 #include "toolkit/timers.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -89,9 +90,54 @@ public:
     }
 };
 
+// A list, text or scroll area that has the keys is ringed in the highlight
+// colour, as a focused button is: the style marks only a current row, which
+// a list entered without a choice does not have, and a text nothing at all.
+class KeyRing : public QWidget {
+public:
+    explicit KeyRing(QAbstractScrollArea* area) : QWidget(area) {
+        setObjectName(QStringLiteral("tkKeyRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        area->installEventFilter(this);
+        Fit();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) Fit();
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    void Fit() {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+};
+
+void RingKeys(QWidget* widget, bool on) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    if (area == nullptr || ControlOf(area) < 0) return;
+    // By its name: a class without its own meta-object would match any child.
+    QWidget* ring = area->findChild<QWidget*>(QStringLiteral("tkKeyRing"), Qt::FindDirectChildrenOnly);
+    if (on && ring == nullptr) ring = new KeyRing(area);  // goes with the area
+    if (ring == nullptr) return;
+    if (on) ring->raise();
+    ring->setVisible(on);
+}
+
 // Focus moves between registryControls become 512/256 events; moves caused only by a
 // window (de)activation or a popup opening are not reported.
 void OnFocusChanged(QWidget* old, QWidget* now) {
+    RingKeys(old, false);
+    RingKeys(now, true);
     const Qt::FocusReason reason = lastFocusReason;
     lastFocusReason = Qt::OtherFocusReason;
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;

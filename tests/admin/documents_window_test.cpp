@@ -188,7 +188,7 @@ TEST_F(DocumentsWindowTest, EachDocumentIsARowBySetThenPupilWithItsFiguresNamesA
     EXPECT_EQ(titles.mid(1, 5), (QStringList{u"Attended"_s, u"Late"_s, u"Unauthorised"_s, u"Authorised"_s, u"Total"_s}));
     EXPECT_EQ(titles.mid(7), (QStringList{u"Report"_s, u"Layout"_s, u"Created by"_s, u"Created"_s, u"Last update"_s,
                                           u"Updated"_s}));
-    const int widths[] = {220, 100, 60, 140, 115, 70, 70, 130, 130, 130, 175, 175, 175};
+    const int widths[] = {220, 100, 60, 120, 100, 70, 70, 130, 130, 130, 190, 190, 190};
     for (int c = 0; c < 13; ++c) EXPECT_EQ(tree->columnWidth(c), widths[c]) << c;
     Grab(kDocumentsWindow, u"documents_window.png"_s);
 }

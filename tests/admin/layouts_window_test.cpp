@@ -226,8 +226,8 @@ TEST_F(LayoutsWindowTest, RowsShowTheLayoutsAndUnhideAddsTheHiddenOnesInRed) {
     QStringList titles;
     for (int c = 0; c < 6; ++c) titles << tree->headerItem()->text(c) + u' ' + QString::number(tree->columnWidth(c));
     // The last column takes the list's spare width.
-    EXPECT_EQ(titles, QStringList({u"Name 320"_s, u"Sections 100"_s, u"Mode 110"_s, u"Orientation 130"_s,
-                                   u"Created 160"_s, u"Updated 178"_s}));
+    EXPECT_EQ(titles, QStringList({u"Name 280"_s, u"Sections 90"_s, u"Mode 110"_s, u"Orientation 130"_s,
+                                   u"Created 190"_s, u"Updated 198"_s}));
     EXPECT_EQ(tree->geometry(), QRect(0, 56, 1000, 450 - 118));
     EXPECT_TRUE(tree->header()->sectionsMovable());
     EXPECT_EQ(ListedNames(), QStringList({u"Booklet with personal qualities"_s, u"EYFS Profile"_s,
@@ -237,6 +237,10 @@ TEST_F(LayoutsWindowTest, RowsShowTheLayoutsAndUnhideAddsTheHiddenOnesInRed) {
     EXPECT_EQ(tk::CellText(kLayoutsList, standard, 1), u"12"_s);
     EXPECT_EQ(tk::CellText(kLayoutsList, standard, 2), u"Normal"_s);
     EXPECT_EQ(tk::CellText(kLayoutsList, RowOf(u"EYFS Profile"_s), 2), u"Advanced"_s);
+    // Every layout shows when it was made, the demo school's as well.
+    EXPECT_EQ(tk::CellText(kLayoutsList, standard, 4), u"01/09/24 08:00:00"_s);
+    for (const QString& name : ListedNames())
+        EXPECT_TRUE(tk::CellText(kLayoutsList, RowOf(name), 4).contains(u'/')) << name.toStdString();
     EXPECT_FALSE(tk::detail::ControlWidget(kLayoutsWizardButton)->isEnabled());
     Grab(kLayoutsWindow, u"layouts_window.png"_s);
 

@@ -372,6 +372,28 @@ TEST_F(GridPixels, StatusCellsShowTheStateIconAndWordsOnlyWhenAsked) {
     EXPECT_EQ(InkIn(Grab(kStatusGridCanvas), 155, 173, 174, 192, Qt::black), 0);
 }
 
+// A subject name longer than the header's least height makes the header
+// taller, so that it shows whole: nothing of it runs off the top edge.
+TEST_F(GridPixels, ALongSubjectNameShowsWholeInTheHeader) {
+    for (SubjectRecord& subject : schoolRecords.subjectList)
+        if (subject.id == kStatusEnglish) subject.name = u"Communication and Language"_s;
+    OpenAssessmentWindow();
+    BuildAssessmentGrid(kNobody);
+    const QImage grid = Grab(kAssessmentGridCanvas, u"assessment_grid_long_name.png"_s);
+    const QColor background = At(grid, grid.width() - 2, 2);
+    int inkAtTheTop = 0;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 151; x < grid.width(); ++x)
+            if (grid.pixelColor(x, y) != background) ++inkAtTheTop;
+    EXPECT_EQ(inkAtTheTop, 0);
+    // The name's ink is there, further down.
+    int inkBelow = 0;
+    for (int y = 3; y < 160; ++y)
+        for (int x = 151; x < grid.width(); ++x)
+            if (grid.pixelColor(x, y) != background) ++inkBelow;
+    EXPECT_GT(inkBelow, 0);
+}
+
 TEST_F(GridPixels, AssessmentBoxesTakeTheSchoolsColoursAndTheirOwnText) {
     reportContent.reportStatusList = {Status(kStatusSchoolSet, kAnn, kArt, 3, 0, 2, QString()),
                                       Status(kStatusSchoolSet, kAnn, kStatusEnglish, 3, 0, 1, u"|12,9"_s),

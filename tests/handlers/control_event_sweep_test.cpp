@@ -20,6 +20,7 @@
 #include <string>
 
 #include "dispatched_windows_fixture.h"
+#include "every_window.h"
 #include "window_openers.h"
 #include "admin/documents_window.h"
 #include "admin/email_documents_window.h"
@@ -75,104 +76,9 @@ using namespace Qt::StringLiterals;
 using dispatched_windows_test::RecordWindows;
 using dispatched_windows_test::RecordWindowsAtHome;
 
-constexpr int kImageEditWindow = 22;  // the image dialog names its number only inside
 using namespace window_openers;
 using SweptWindow = OpenedWindow;
-
-const SweptWindow kSweptWindows[] = {
-    {"SchoolDetails", kSchoolDetailsWindow,
-     [] { OpenSchoolDetailsWindow(qm::Credentials{kAdmin, download_test::kPassword}, kMainWindow); }},
-    {"Gdpr", kGdprWindow, [] { OpenGdprWindow(kMainWindow); }},
-    {"EmailDocuments", kEmailDocumentsWindow,
-     [] { OpenEmailDocumentsWindow(qm::Credentials{kAdmin, download_test::kPassword}, kMainWindow); }},
-    {"AiSettings", kAiSettingsWindow, [] { OpenAiSettingsWindow(kMainWindow); }},
-    {"AiCopy", kAiCopyWindow, [] { OpenAiCopyWindow(kMainWindow); }},
-    {"AiActions", kActionsWindow,
-     [] {
-         OpenAiSettingsWindow(kMainWindow);
-         OpenActionsWindow(kAiSettingsWindow);
-     }},
-    {"FontsAndColours", kFontsColoursWindow, [] { OpenFontsAndColoursWindow(kMainWindow); }},
-    {"FormatAndPage", kFormatPageWindow, [] { OpenFormatAndPageSettingsWindow(kMainWindow); }},
-    {"Images", kImagesWindow, [] { OpenByMenu(kImagesCommand); }},
-    {"ImageEdit", kImageEditWindow,
-     [] {
-         OpenByMenu(kImagesCommand);
-         OpenImageEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, -1, kImagesWindow);
-     }},
-    {"Teachers", kTeachersWindow, [] { OpenByMenu(kTeachersCommand); }},
-    {"TeacherEdit", kTeacherEditWindow,
-     [] {
-         OpenByMenu(kTeachersCommand);
-         OpenTeacherEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, FirstId(schoolRecords.userList), kAdmin, 1,
-                               kTeachersWindow);
-     }},
-    {"Forms", kFormsWindow, [] { OpenByMenu(kFormsCommand); }},
-    {"FormEdit", kFormEditWindow,
-     [] {
-         OpenByMenu(kFormsCommand);
-         OpenFormEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, FirstId(schoolRecords.formList), kFormsWindow);
-     }},
-    {"Layouts", kLayoutsWindow, [] { OpenByMenu(kLayoutsCommand); }},
-    {"LayoutEditorAdding", kLayoutEditorWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Add, -1); }},
-    {"LayoutEditorEditing", kLayoutEditorWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Edit, 20); }},
-    {"AdvancedLayout", kAdvancedLayoutWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Edit, 21); }},
-    {"TextSectionEditor", kTextSectionEditorWindow,
-     [] {
-         OpenSectionEditorOver(LayoutEditMode::Edit, 21,
-                               [] { OpenTextSectionEditorWindow(kReportTextSection, 0, kAdvancedLayoutWindow); });
-     }},
-    {"SubjectTexts", kSubjectTextsWindow,
-     [] {
-         OpenSectionEditorOver(LayoutEditMode::Add, -1,
-                               [] { OpenSubjectTextsWindow(kPreTextSection, 0, kLayoutEditorWindow); });
-     }},
-    {"SectionSubject", kSectionSubjectWindow,
-     [] {
-         OpenSectionEditorOver(LayoutEditMode::Add, -1,
-                               [] { OpenSectionSubjectWindow(kPreTextSection, 0, kLayoutEditorWindow); });
-     }},
-    {"CustomSurfaceEditor", kCustomSurfaceEditorWindow,
-     [] {
-         OpenSectionEditorOver(LayoutEditMode::Add, -1,
-                               [] { OpenCustomSurfaceEditorWindow(-1, kLayoutEditorWindow); });
-     }},
-    {"GridLayoutEditor", kGridLayoutEditorWindow,
-     [] {
-         OpenSectionEditorOver(LayoutEditMode::Add, -1, [] { OpenGridLayoutEditorWindow(-1, kLayoutEditorWindow); });
-     }},
-    {"Pupils", kStudentsWindow, [] { OpenByMenu(kStudentsCommand); }},
-    {"PupilEdit", kStudentEditWindow,
-     [] {
-         OpenByMenu(kStudentsCommand);
-         OpenStudentEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, FirstId(schoolRecords.studentList), kStudentsWindow);
-     }},
-    {"PupilWizard", kStudentWizardWindow, [] { OpenByMenu(kStudentWizardCommand); }},
-    {"Referral", kReferralWindow, [] { OpenByMenu(619); }},
-    {"Subjects", kSubjectsWindow, [] { OpenByMenu(kSubjectsCommand); }},
-    {"SubjectEdit", kSubjectEditWindow,
-     [] {
-         OpenByMenu(kSubjectsCommand);
-         OpenSubjectEditWindow(FirstId(schoolRecords.subjectList), kSubjectsWindow);
-     }},
-    {"Reports", kReportsWindow, [] { OpenByMenu(kReportsCommand); }},
-    {"ReportEdit", kReportDialog,
-     [] {
-         OpenByMenu(kReportsCommand);
-         OpenReportEditWindow(schoolRecords.currentReportId, kReportsWindow);
-     }},
-    {"Grades", kGradesWindow, [] { OpenGradesWindow(kMainWindow); }},
-    {"Documents", kDocumentsWindow, [] { OpenByMenu(kDocumentsCommand); }},
-    {"SaveList", kSaveListWindow, [] { OpenByMenu(122); }},
-    {"LocalRestore", kLocalRestoreWindow, [] { OpenByMenu(123); }},
-    {"Preview", kPreviewWindow, [] { OpenPreviewWindow(0, kMainWindow); }},
-    {"Spellchecker", kSpellcheckerWindow, [] { OpenSpellcheckerWindow(kMainWindow); }},
-    {"TeacherSetup", kTeacherSetupWindow, [] { OpenByMenu(kTeacherSetupCommand); }},
-    {"LegacyPastReports", kLegacyReportsWindow, [] { OpenByMenu(181); }},
-    {"PupilManager", kStudentManagerWindow, [] { OpenByMenu(kStudentManagerCommand); }},
-    {"PupilAssessment", kStudentAssessmentWindow, [] { OpenByMenu(kStudentAssessmentCommand); }},
-    {"StatementBanks", kStatementBanksWindow, [] { OpenByMenu(kStatementBanksCommand); }},
-};
+constexpr auto& kSweptWindows = kEveryWindow;
 
 // Each record as its field table writes it, one line a record.
 template <typename Record>

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "dispatched_windows_fixture.h"
+#include "every_window.h"
 #include "window_openers.h"
 #include "admin/documents_window.h"
 #include "admin/format_page_window.h"
@@ -52,56 +53,36 @@ constexpr qint32 kEditTextIcon = 16515;  // the text icon with the edit mark
 using namespace window_openers;
 using CheckedWindow = OpenedWindow;
 
-const CheckedWindow kCheckedWindows[] = {
-    {"SchoolDetails", kSchoolDetailsWindow,
-     [] { OpenSchoolDetailsWindow(qm::Credentials{kAdmin, download_test::kPassword}, kMainWindow); }},
-    {"TeacherEdit", kTeacherEditWindow,
+// A field entered shows its help line under the fields.
+void Enter(int window, int field, int helpLine) {
+    RecordWindows::Serve();
+    tk::Event entered;
+    entered.kind = tk::kEventControl;
+    entered.window = window;
+    entered.control = field;
+    entered.subtype = tk::kSubGotFocus;
+    HandleControlEvent(entered);
+    EXPECT_FALSE(tk::GetText(helpLine).isEmpty());
+}
+
+// The windows that show more than their opening: a field's help line, a
+// layout with a front page.
+const CheckedWindow kShowingMore[] = {
+    {"TeacherEditWithHelpLine", kTeacherEditWindow,
      [] {
          OpenByMenu(kTeachersCommand);
          OpenTeacherEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, FirstId(schoolRecords.userList), kAdmin, 1,
                                kTeachersWindow);
-         // A field entered shows its help line under the fields.
-         RecordWindows::Serve();
-         tk::Event entered;
-         entered.kind = tk::kEventControl;
-         entered.window = kTeacherEditWindow;
-         entered.control = kTeacherPasswordField;
-         entered.subtype = tk::kSubGotFocus;
-         HandleControlEvent(entered);
-         EXPECT_FALSE(tk::GetText(kTeacherHelpLine).isEmpty());
+         Enter(kTeacherEditWindow, kTeacherPasswordField, kTeacherHelpLine);
      }},
-    {"Documents", kDocumentsWindow, [] { OpenByMenu(kDocumentsCommand); }},
-    {"Images", kImagesWindow, [] { OpenByMenu(kImagesCommand); }},
-    {"Layouts", kLayoutsWindow, [] { OpenByMenu(kLayoutsCommand); }},
-    {"FormatAndPage", kFormatPageWindow, [] { OpenFormatAndPageSettingsWindow(kMainWindow); }},
-    {"LayoutEditorAdding", kLayoutEditorWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Add, -1); }},
-    {"LayoutEditorEditing", kLayoutEditorWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Edit, 20); }},
-    {"AdvancedLayout", kAdvancedLayoutWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Edit, 21); }},
+    {"PupilEditWithHelpLine", kStudentEditWindow,
+     [] {
+         OpenByMenu(kStudentsCommand);
+         // A new pupil's fields are empty, so entering one shows its help.
+         OpenStudentEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, -1, kStudentsWindow);
+         Enter(kStudentEditWindow, kStudentForenameField, kStudentHelpLine);
+     }},
     {"AdvancedLayoutWithFrontPage", kAdvancedLayoutWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Edit, 24); }},
-    {"TextSectionEditor", kTextSectionEditorWindow,
-     [] {
-         OpenSectionEditorOver(LayoutEditMode::Edit, 21,
-                               [] { OpenTextSectionEditorWindow(kReportTextSection, 0, kAdvancedLayoutWindow); });
-     }},
-    {"SubjectTexts", kSubjectTextsWindow,
-     [] {
-         OpenSectionEditorOver(LayoutEditMode::Add, -1,
-                               [] { OpenSubjectTextsWindow(kPreTextSection, 0, kLayoutEditorWindow); });
-     }},
-    {"SectionSubject", kSectionSubjectWindow,
-     [] {
-         OpenSectionEditorOver(LayoutEditMode::Add, -1,
-                               [] { OpenSectionSubjectWindow(kPreTextSection, 0, kLayoutEditorWindow); });
-     }},
-    {"CustomSurfaceEditor", kCustomSurfaceEditorWindow,
-     [] {
-         OpenSectionEditorOver(LayoutEditMode::Add, -1,
-                               [] { OpenCustomSurfaceEditorWindow(-1, kLayoutEditorWindow); });
-     }},
-    {"GridLayoutEditor", kGridLayoutEditorWindow,
-     [] {
-         OpenSectionEditorOver(LayoutEditMode::Add, -1, [] { OpenGridLayoutEditorWindow(-1, kLayoutEditorWindow); });
-     }},
 };
 
 QStringList Faults(int window, const QString& name) {
@@ -111,6 +92,7 @@ QStringList Faults(int window, const QString& name) {
     const QWidget* strip = header.canvas != 0 ? tk::detail::ControlWidget(header.canvas) : nullptr;
     QStringList faults = test::CutTexts(widget);
     faults << test::OverlappingLabels(widget, strip);
+    faults << test::ControlsPastTheEdges(widget);
     if (strip != nullptr) faults << test::ControlsOverTitle(widget, strip, header.title);
     const QImage shot = widget->grab().toImage();
     EXPECT_FALSE(shot.isNull());
@@ -168,9 +150,9 @@ TEST_F(InProgramFonts, SchoolFieldsShowAnAddressFromItsStart) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AdministrationWindows, ReadableWindows, ::testing::ValuesIn(kCheckedWindows),
-                         [](const ::testing::TestParamInfo<CheckedWindow>& info) {
-                             return std::string(info.param.name);
-                         });
+std::string NameOf(const ::testing::TestParamInfo<CheckedWindow>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, ReadableWindows, ::testing::ValuesIn(kEveryWindow), NameOf);
+INSTANTIATE_TEST_SUITE_P(ShowingMore, ReadableWindows, ::testing::ValuesIn(kShowingMore), NameOf);
 
 }  // namespace qm::readable_windows_test

@@ -92,12 +92,12 @@ TEST_F(ReferralWindow, TheAdminCommandOpensItFilledWithEveryControlInPlace) {
     };
     const Case places[] = {
         {kReferralHelpButton, 4, 4, 90, 25},     {kReferralRefreshButton, 98, 4, 90, 25},
-        {kReferTeachersLink, 192, 9, 278, 23},   {kReferralUpdateButton, 474, 4, 90, 25},
-        {kReferralExitButton, 568, 4, 90, 25},   {kReferralOfferLine, 4, 64, 654, 25},
-        {kReferralOfferLine + 1, 4, 89, 654, 25}, {kReferrerNameField, 98, 118, 184, 25},
-        {kReferrerEmailField, 380, 118, 278, 25}, {kReferralCodeField, 98, 147, 184, 25},
-        {kPayeeNameField, 98, 176, 184, 25},     {kPayeeSortField, 335, 176, 63, 25},
-        {kPayeeNumberField, 474, 176, 90, 25},   {kReferralList, 4, 205, 654, 286},
+        {kReferTeachersLink, 192, 9, 278, 23},   {kReferralUpdateButton, 852, 4, 90, 25},
+        {kReferralExitButton, 946, 4, 90, 25},   {kReferralOfferLine, 4, 64, 1032, 25},
+        {kReferralOfferLine + 1, 4, 89, 1032, 25}, {kReferrerNameField, 98, 118, 240, 25},
+        {kReferrerEmailField, 416, 118, 380, 25}, {kReferralCodeField, 98, 147, 240, 25},
+        {kPayeeNameField, 98, 176, 240, 25},     {kPayeeSortField, 416, 176, 100, 25},
+        {kPayeeNumberField, 604, 176, 130, 25},  {kReferralList, 4, 205, 1032, 286},
     };
     for (const Case& c : places) {
         SCOPED_TRACE(c.control);

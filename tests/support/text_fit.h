@@ -7,6 +7,7 @@
 // and its text, so that a failing test says what a teacher would see cut.
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -146,14 +147,22 @@ inline void CheckColumns(const QTreeWidget* tree, QStringList& cut) {
     for (int c = 0; c < columns; ++c) {
         if (tree->isColumnHidden(c) || header->sectionSize(c) <= 0) continue;
         const int room = header->sectionSize(c);
+        // Columns beyond the list's right edge are scrolled to; the one the
+        // edge crosses must still show its title whole.
+        const int shown = tree->viewport()->width() - header->sectionPosition(c);
+        if (shown < room && shown > 0 && !tree->isHeaderHidden() && titles != nullptr &&
+            QFontMetrics(header->font()).horizontalAdvance(titles->text(c)) + 10 > shown)
+            cut << Named(tree, titles->text(c)) +
+                       QStringLiteral(" column title, column %1 cut by the list's edge, %2 of it shown").arg(c).arg(shown);
         if (!tree->isHeaderHidden() && titles != nullptr) {
             const QFontMetrics metrics(header->font());
             const QString title = titles->text(c);
             if (metrics.horizontalAdvance(title) + 10 > room)
                 cut << Named(tree, title) + QStringLiteral(" column title, column %1 %2 wide").arg(c).arg(room);
         }
-        // A pick list without titles holds names of any length.
-        if (tree->isHeaderHidden()) continue;
+        // A pick list without titles, or a column of names given 250 or
+        // more, holds names of any length: a long one ends in an ellipsis.
+        if (tree->isHeaderHidden() || room >= 250) continue;
         for (int r = 0; r < tree->topLevelItemCount(); ++r) {
             const QTreeWidgetItem* item = tree->topLevelItem(r);
             const QString text = item->text(c);
@@ -163,7 +172,8 @@ inline void CheckColumns(const QTreeWidget* tree, QStringList& cut) {
             int needed = metrics.horizontalAdvance(text) + 8;
             if (!item->icon(c).isNull()) needed += tree->iconSize().width() > 0 ? tree->iconSize().width() + 4 : 20;
             if (c == 0) needed += tree->indentation() * (tree->rootIsDecorated() ? 1 : 0);
-            if (item->flags() & Qt::ItemIsUserCheckable && c == 0) needed += 20;
+            // A tick box is drawn where the row has a state, not wherever it may be ticked.
+            if (c == 0 && item->data(0, Qt::CheckStateRole).isValid()) needed += 20;
             if (needed > room) cut << Named(tree, text) + QStringLiteral(" in column %1, %2 wide").arg(c).arg(room);
         }
     }
@@ -198,6 +208,30 @@ inline QStringList CutTexts(const QWidget* window) {
         } else if (const auto* tree = qobject_cast<const QTreeWidget*>(w)) CheckColumns(tree, cut);
     }
     return cut;
+}
+
+// Every shown control that reaches past the window's edges, where the
+// window cuts it off (the rows a list or view scrolls aside).
+inline QStringList ControlsPastTheEdges(const QWidget* window) {
+    using namespace text_fit_detail;
+    QStringList past;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!Shown(w, window) || !w->property("tkControl").isValid()) continue;
+        bool scrolled = false;
+        for (const QWidget* up = w->parentWidget(); up != nullptr && up != window; up = up->parentWidget())
+            if (qobject_cast<const QAbstractScrollArea*>(up) != nullptr) scrolled = true;
+        if (scrolled) continue;
+        const QRect box(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!window->rect().contains(box))
+            past << Named(w, QString()) + QStringLiteral(" at %1,%2 %3x%4 past the window's %5x%6")
+                                              .arg(box.x())
+                                              .arg(box.y())
+                                              .arg(box.width())
+                                              .arg(box.height())
+                                              .arg(window->width())
+                                              .arg(window->height());
+    }
+    return past;
 }
 
 // Every shown label whose text lies over another shown control beside it

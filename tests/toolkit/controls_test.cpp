@@ -1,5 +1,7 @@
 #include "tk_fixture.h"
 
+#include "support/test_paths.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -402,6 +404,37 @@ TEST(Windows, SizesFlagsDataAndFreeing) {
     EXPECT_EQ(WindowData(6), 0);
     EXPECT_FALSE(OpenWindow(69, 10, 10, QString(), 0));
     ClearEvents();
+}
+
+}  // namespace
+
+namespace {
+
+// A list, text or scroll area that has the keys is ringed in the highlight
+// colour, and loses the ring with the keys: the style alone shows nothing
+// on a list without a current row or on a text.
+TEST_F(ExampleWindow, AViewWithTheKeysShowsItsFocus) {
+    const QColor highlight = window->palette().color(QPalette::Highlight);
+    const auto topEdge = [this](int control) {
+        QWidget* view = widget(control);
+        const QPoint at = view->mapTo(window, QPoint(view->width() / 2, 0));
+        return window->grab().toImage().pixelColor(at.x(), at.y());
+    };
+    for (const int control : {cList, cMultiList, cTree, cEditor, cScrollArea}) {
+        SCOPED_TRACE(control);
+        SetFocus(cField);
+        QCoreApplication::processEvents();
+        EXPECT_NE(topEdge(control), highlight);
+        SetFocus(control);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(widget(control)->hasFocus());
+        EXPECT_EQ(topEdge(control), highlight);
+    }
+    window->grab().save(qm_test::BinaryPath(QStringLiteral("/focused_scroll_area.png")));
+    SetFocus(cField);
+    QCoreApplication::processEvents();
+    EXPECT_NE(topEdge(cScrollArea), highlight);
+    Drain();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "model/school_details.h"
+#include "support/text_fit.h"
 #include "support/test_paths.h"
 #include "support/widget_clicks.h"
 #include "toolkit/controls.h"
@@ -327,12 +328,19 @@ TEST_F(Requester, FieldModesShowTheirFieldsAndKeepWhatTheyHold) {
     };
     for (const FieldCase& c : cases) {
         std::vector<int> seen;
-        onShown = [&seen] {
+        QStringList cut;
+        onShown = [&seen, &cut, &c] {
             for (int control = 861; control <= 866; ++control)
                 if (tk::detail::ControlWidget(control)->isVisible()) seen.push_back(control);
+            // The form's row stands whole inside the window, under a message
+            // of a few paragraphs as the newsletter's.
+            QWidget* window = tk::detail::WindowWidget(kRequesterWindow);
+            cut = test::ControlsPastTheEdges(window) + test::CutTexts(window);
+            window->grab().save(qm_test::BinaryPath(QStringLiteral("/requester_fields_%1.png").arg(c.mode)));
             MessageClick(kRequesterOk);
         };
-        ShowMessageRequester(QStringLiteral("Who are you?"), 0, 0, c.mode);
+        ShowMessageRequester(QStringLiteral("Who are you?") + QChar(kHeadlineSeparator) + Lines(6), 0, 0, c.mode);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
         EXPECT_EQ(seen, c.visible) << c.mode;
         // The fields share the buttons' row, left of them, each after its caption.
         const int row = tk::ControlY(kRequesterOk);
