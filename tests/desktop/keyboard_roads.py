@@ -379,9 +379,8 @@ def road_bank_view_button_leaves_the_keys_in_the_text(desk):
     program.stop()
 
 
-def road_keyboard_only(desk):
-    """Sign in, open the second pupil, type a sentence, save and make the
-    report as PDF, with no pointer event."""
+def login_window_with_teachers(desk):
+    """The program at its login window, the account's teachers listed."""
     program = Program(desk)
     window_named(desk, "Quillmark")
     settle(2)
@@ -389,6 +388,13 @@ def road_keyboard_only(desk):
     key(desk, "Return")  # searches the account's teachers
     wait_for("the teachers", lambda: requests_of(desk, "getusernames"))
     settle(1)
+    return program
+
+
+def road_keyboard_only(desk):
+    """Sign in, open the second pupil, type a sentence, save and make the
+    report as PDF, with no pointer event."""
+    program = login_window_with_teachers(desk)
     key(desk, "Tab", "Down", "Tab")  # a teacher of the list, then the password
     type_text(desk, PASSWORD)
     key(desk, "Return")
@@ -707,13 +713,7 @@ def road_login_window_takes_no_focus_or_pointer_passing_as_use(desk):
     click on its header and the pointer over the teacher list change no
     setting, so closing it asks nothing: the program ends and leaves the
     connection settings as they were."""
-    program = Program(desk)
-    window_named(desk, "Quillmark")
-    settle(2)
-    type_text(desk, "larkspur")
-    key(desk, "Return")  # searches the account's teachers
-    wait_for("the teachers", lambda: requests_of(desk, "getusernames"))
-    settle(1)
+    program = login_window_with_teachers(desk)
     proxy = os.path.join(program.data, "Quillmark", "proxy.txt")
     with open(proxy) as f:
         before = f.read()

@@ -117,6 +117,16 @@ struct Observed {
     std::string requests, helpPages, windows, messages, requesters, records, controls;
 };
 
+void ExpectNothingActed(const Observed& before, const Observed& after) {
+    EXPECT_EQ(after.requests, before.requests) << "requests reached the stand-in";
+    EXPECT_EQ(after.helpPages, before.helpPages) << "help pages opened";
+    EXPECT_EQ(after.windows, before.windows) << "windows opened, closed or disabled";
+    EXPECT_EQ(after.messages, before.messages) << "messages shown or questions asked";
+    EXPECT_EQ(after.requesters, before.requesters) << "requesters opened";
+    EXPECT_EQ(after.records, before.records) << "the records changed";
+    EXPECT_EQ(after.controls, before.controls) << "the window's controls changed";
+}
+
 struct SweepFixture : RecordWindowsAtHome {
     Observed Observe(int window) {
         Observed seen;
@@ -197,14 +207,7 @@ TEST_P(ControlEventSweep, FocusPointerAndStrayKeysDoNothing) {
             if (test::IsUnaskedFor(kind, subtype)) Unasked(swept.window, control, subtype);
     }
 
-    const Observed after = Observe(swept.window);
-    EXPECT_EQ(after.requests, before.requests) << "requests reached the stand-in";
-    EXPECT_EQ(after.helpPages, before.helpPages) << "help pages opened";
-    EXPECT_EQ(after.windows, before.windows) << "windows opened, closed or disabled";
-    EXPECT_EQ(after.messages, before.messages) << "messages shown or questions asked";
-    EXPECT_EQ(after.requesters, before.requesters) << "requesters opened";
-    EXPECT_EQ(after.records, before.records) << "the records changed";
-    EXPECT_EQ(after.controls, before.controls) << "the window's controls changed";
+    ExpectNothingActed(before, Observe(swept.window));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, ControlEventSweep, ::testing::ValuesIn(kSweptWindows),
@@ -286,14 +289,11 @@ TEST_P(SelfRunLoopSweep, FocusPointerAndStrayKeysEndNothingAndDoNothing) {
     EXPECT_GT(queued, 0);
     Serve();
 
-    const Observed after = Observe(loop.window);
-    EXPECT_EQ(after.requests, before.requests) << "requests reached the stand-in";
-    EXPECT_EQ(after.helpPages, before.helpPages) << "help pages opened";
-    EXPECT_EQ(after.windows, before.windows) << "windows opened, closed or disabled";
-    EXPECT_EQ(after.messages, before.messages) << "messages shown or questions asked";
-    EXPECT_EQ(after.requesters, before.requesters) << "requesters opened";
-    EXPECT_EQ(after.records, before.records) << "the records changed";
-    EXPECT_EQ(WithoutDynamic(after.controls), WithoutDynamic(before.controls)) << "the window's controls changed";
+    Observed after = Observe(loop.window);
+    after.controls = WithoutDynamic(after.controls);
+    Observed was = before;
+    was.controls = WithoutDynamic(was.controls);
+    ExpectNothingActed(was, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOwnLoop, SelfRunLoopSweep, ::testing::ValuesIn(kSelfRunLoops),
