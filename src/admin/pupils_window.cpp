@@ -131,7 +131,7 @@ void BuildPupilsWindow() {
                    QStringLiteral("Surname"), QStringLiteral("DOB"), QStringLiteral("Pronouns"),
                    QStringLiteral("[Form]"), QStringLiteral("E-Mail"), QStringLiteral("User"),
                    QStringLiteral("Edited")},
-                  {170, 150, 150, 150, 150, 100, 100, 250, 200, 200}, true);
+                  {210, 150, 150, 150, 110, 100, 100, 250, 200, 200}, true);
 }
 
 // The icon of the pupil's report in the shown set, as the overview draws it:
