@@ -212,7 +212,7 @@ void BuildWizardWindow() {
                               "Edited"})
         titles << ApplyTerminology(QLatin1String(title));
     tk::AddCompactList(kWizardList, ContentPlace(kStudentWizardWindow, kWizardListHeight), titles,
-                       {100, 150, 150, 150, 150, 100, 100, 250, 200, 200}, tk::kMultiSelect);
+                       {170, 150, 150, 150, 110, 100, 100, 250, 200, 200}, tk::kMultiSelect);
     SetFramedContent(kStudentWizardWindow, kWizardList);
     tk::SetTooltip(kWizardList, ApplyTerminology(QStringLiteral("Use COMMAND or SHIFT to select multiple [students].")));
     BuildWizardFields();
