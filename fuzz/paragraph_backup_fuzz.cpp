@@ -25,6 +25,8 @@ struct QuietSaveViews final : SaveOutcomeViews {
     void ReopenOpenPupil(const Credentials&) override {}
     void ShowSaveProgress(int, int) override {}
     void ShowLocalBackups() override {}
+    void TypeWaitingKeysInto(const PendingParagraph&) override {}
+    void WaitingKeysAnswered(bool) override {}
 };
 
 QTemporaryDir& Home() {
