@@ -29,8 +29,7 @@ const QString kBackupNote = QStringLiteral(
     "later... ~black ");
 const QString kBinaryMemoryError = QStringLiteral("Unable to allocate memory for binary data.");
 
-constexpr int kStallPolls = 100;
-constexpr int kAiStallPolls = 500;
+constexpr int kAiStallFactor = 5;
 
 struct UrlParts {
     QString scheme;
@@ -142,7 +141,7 @@ struct Call {
     QByteArray body;       // after the quote swap, UTF-8
     bool binary = false;
     bool aiService = false;
-    int stallPolls = kStallPolls;
+    qint64 stallMs = 0;
     bool write = false;         // no attempt after one that reached the server
     bool finalAttempt = false;  // libcurl errors are kept only then
     bool ipv4Only = false;
@@ -237,7 +236,7 @@ Outcome FirstTransportAttempt(const Call& call) {
         return out;
     }
     qint64 last = 0;
-    int stall = 0;
+    qint64 lastChange = tk::MonotonicMs();
     for (;;) {
         tk::HttpState state = tk::kHttpRunning;
         const qint64 bytes = WaitOnePoll(handle, &state);
@@ -253,10 +252,11 @@ Outcome FirstTransportAttempt(const Call& call) {
             out.reached = true;
             return out;
         }
+        const qint64 now = tk::MonotonicMs();
         if (bytes != last) {
             last = bytes;
-            stall = 0;
-        } else if (++stall > call.stallPolls) {
+            lastChange = now;
+        } else if (now - lastChange > call.stallMs) {
             tk::HttpAbort(handle);  // the next poll reports it aborted
         }
     }
@@ -468,7 +468,7 @@ Outcome SecondTransportAttempt(Call& call) {
     }
     CURL* e = handles.easy;
     CurlWatch watch;
-    watch.stallMs = qint64(call.stallPolls) * qMax(1, transportSettings.pollMs);
+    watch.stallMs = call.stallMs;
     watch.lastChange = tk::MonotonicMs();
 
     tk::Curl().easy_setopt(e, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
@@ -698,7 +698,7 @@ QString SendWithRetries(const QString& url, const QString& body, RequestRecord& 
     call.body = body.isEmpty() ? QByteArray() : SwapRequestQuotes(body).toUtf8();
     call.binary = record.data.has_value();
     call.aiService = !settings.hosts.aiHost.isEmpty() && url.contains(settings.hosts.aiHost);
-    call.stallPolls = call.aiService ? kAiStallPolls : kStallPolls;
+    call.stallMs = qint64(qMax(1, transportSettings.stallMs)) * (call.aiService ? kAiStallFactor : 1);
     call.maxReplyBytes = url.compare(QLatin1String("downloadimage"), Qt::CaseInsensitive) == 0
                              ? settings.maxImageReplyBytes
                              : settings.maxReplyBytes;

@@ -49,7 +49,11 @@ inline constexpr qint64 kDefaultMaxImageReplyBytes = qint64(32) * 1024 * 1024;
 
 // Waits and the stall poll, settable so that tests stay fast; the reply limits.
 struct TransportSettings {
-    int pollMs = 100;            // progress poll; a stall is counted in polls
+    int pollMs = 100;            // progress poll
+    // A transfer that moves no byte this long is given up (the AI service,
+    // which thinks before it answers, five times as long). Measured in time,
+    // not polls, so that a busy machine is not taken for a silent server.
+    int stallMs = 10000;
     int retryPauseMs = 500;      // before the fifth and later attempts
     int errorPageWaitMs = 2000;  // after an HTML or application-server page
     // A pause before each transfer; none by default, since the worker holds up

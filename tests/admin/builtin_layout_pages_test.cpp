@@ -46,7 +46,6 @@ using namespace Qt::StringLiterals;
 struct BuiltInLayoutPages : download_test::DownloadFixture {
     void SetUp() override {
         DownloadFixture::SetUp();
-        transportSettings.pollMs = 50;
         ASSERT_EQ(SignIn(u"larkspur"_s).validated, 1);
         signedIn.accountCode = download_test::kAccount;
         signedIn.credentials = {download_test::kAccount, download_test::kPassword};

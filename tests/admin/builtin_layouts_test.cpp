@@ -61,10 +61,6 @@ const SubjectRecord* SubjectOf(qint32 id) {
 struct BuiltInLayouts : download_test::DownloadFixture {
     void SetUp() override {
         DownloadFixture::SetUp();
-        // Whole layouts go up in one request: on a loaded machine the
-        // stand-in can stay silent past the fast polls' half-second stall
-        // limit, so these tests allow five seconds.
-        transportSettings.pollMs = 50;
         ASSERT_EQ(SignIn(u"larkspur"_s).validated, 1);
         signedIn.accountCode = download_test::kAccount;
         signedIn.credentials = {download_test::kAccount, kPassword};

@@ -68,8 +68,6 @@ struct DocumentsWindowTest : test::AdminWindowTest<DocumentsWindowTest> {
 
     void SetUp() override {
         DownloadFixture::SetUp();
-        // A write waits on a loaded machine: allow the stand-in five seconds.
-        transportSettings.pollMs = 50;
         ASSERT_TRUE(files.isValid());
         SignInAs(u"larkspur"_s, 1);
         ASSERT_NO_FATAL_FAILURE(OpenMainWindow());

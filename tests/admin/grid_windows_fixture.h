@@ -55,7 +55,6 @@ protected:
 
     void SetUp() override {
         DownloadFixture::SetUp();
-        transportSettings.pollMs = 50;
         test::ResetOpenedPupil();
         programClock.secondsNow = [this] { return now; };
         test::OpenEditorWithEveryForm(900, 700);

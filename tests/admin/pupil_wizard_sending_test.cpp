@@ -42,7 +42,6 @@ struct WizardSendingTest : test::AdminWindowTest<WizardSendingTest> {
 
     void SetUp() override {
         DownloadFixture::SetUp();
-        transportSettings.pollMs = 50;
         ASSERT_NO_FATAL_FAILURE(SignInAs(u"larkspur"_s, 1));
         test::LoadPackIcons({{53, "icons/ok.png"}, {54, "icons/cancel.png"}, {64, "icons/help.png"},
                              {192, "icons/ctf.png"}, {193, "icons/excel.png"}, {197, "icons/girl.png"},

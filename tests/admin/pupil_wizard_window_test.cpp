@@ -92,7 +92,6 @@ struct PupilWizardTest : test::AdminWindowTest<PupilWizardTest> {
 
     void SetUp() override {
         DownloadFixture::SetUp();
-        transportSettings.pollMs = 50;
         ASSERT_NO_FATAL_FAILURE(SignInAs(u"larkspur"_s, 1));
         LoadIcons();
         startupResources.firstNameGenders = {{u"john"_s, 1}, {u"tom"_s, 1}, {u"ann"_s, 2}};

@@ -105,8 +105,6 @@ QStringList RecordKeys(const SentMembers& sent) {
 struct PupilsWindowTest : test::AdminWindowTest<PupilsWindowTest> {
     void SetUp() override {
         DownloadFixture::SetUp();
-        // A write waits on a loaded machine: allow the stand-in five seconds.
-        transportSettings.pollMs = 50;
         SignInAs(u"larkspur"_s, 1);
         LoadIcons();
         startupResources.firstNameGenders = {{u"tom"_s, 1}, {u"ann"_s, 2}};

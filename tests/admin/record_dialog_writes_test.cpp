@@ -29,7 +29,6 @@ struct RecordDialogWrites : RecordWindows {
     void SetUp() override {
         RecordWindows::SetUp();
         schoolDetails.class_ = 1;
-        transportSettings.pollMs = 50;
     }
     void TearDown() override {
         teacherDialogs.reset();

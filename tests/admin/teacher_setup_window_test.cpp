@@ -42,8 +42,6 @@ qint64 MidMonth2025(int month) {
 struct TeacherSetup : RecordWindows {
     void SetUp() override {
         RecordWindows::SetUp();
-        // A write waits on a loaded machine: allow the stand-in five seconds.
-        transportSettings.pollMs = 50;
         programClock.secondsNow = [] { return MidMonth2025(5); };
         // One built-in layout: the demo's EYFS layout under a name of its own.
         ProfileRecord starter = *Profile(u"EYFS Profile"_s);

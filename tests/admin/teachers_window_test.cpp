@@ -37,8 +37,6 @@ const QString kInfoTail = u"\r\rClick OK to continue..."_s;
 struct TeachersWindow : RecordWindows {
     void SetUp() override {
         RecordWindows::SetUp();
-        // A write waits on a loaded machine: allow the stand-in five seconds.
-        transportSettings.pollMs = 50;
     }
     void TearDown() override {
         teacherDialogs.reset();

@@ -242,7 +242,7 @@ TEST_F(SavingWindows, EachFaultOfTheServiceGivesItsMessageAndKeepsTheUnsavedText
         {"a refusal", fault("statustext", 0, "Database busy."), {}, QString(), QString(), 2, {1001}},
         {"OK in capitals", fault("upperok"), {}, QString(), QString(), 2, {}},
         {"an array", fault("array"), {}, QString(), QString(), 2, {1001}},
-        {"a stall", fault("stall", 0, "", 1500), {}, network, QStringLiteral("Request aborted."), 1, {1001, 1002}},
+        {"a stall", fault("stall", 0, "", transport_test::kPastTheStallMs), {}, network, QStringLiteral("Request aborted."), 1, {1001, 1002}},
         {"reset before the service saw it", fault("drop"), {}, network, QString(), 1, {1001, 1002}},
         {"reset after the service stored it", fault("lost"), {}, network, QString(), 1, {1001, 1002}},
         {"gzip unasked", fault("gzip"), {}, QString(), QString(), 2, {}},
@@ -256,6 +256,8 @@ TEST_F(SavingWindows, EachFaultOfTheServiceGivesItsMessageAndKeepsTheUnsavedText
                                              EditOf(1002, QStringLiteral("Writing, ") + tag)};
         hub->ClearLog();
         hub->AddFault(c.fault);
+        transportSettings.stallMs =
+            c.fault.mode == "stall" ? transport_test::kTestStallMs : TransportSettings().stallMs;
         shown.clear();
         buttons = c.buttons;
 

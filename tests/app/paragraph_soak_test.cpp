@@ -229,7 +229,7 @@ TEST_F(ParagraphSoakDriver, DISABLED_Run) {
     const int answer = Env("QM_SOAK_ANSWER") == "2" ? kConflictUseOthers : kConflictUseYours;
 
     transport_test::PointClientAt(ports[0].toInt(), ports[1].toInt());
-    transportSettings.pollMs = 2;  // a stalled reply is given up after 0.2 s
+    transportSettings.stallMs = 200;  // a stalled reply is given up after 0.2 s
     offlineVerifierSettings.iterations = 1000;
     dataFolders.reset();
     dataFolders.programDataFolder = dataFolders.cacheFolder = folder;

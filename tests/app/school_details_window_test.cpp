@@ -54,7 +54,6 @@ constexpr qint32 kBoxedPupil = 6;  // the front page names the school
 struct SchoolDetailsWindow : RecordWindows {
     void SetUp() override {
         RecordWindows::SetUp();
-        transportSettings.pollMs = 50;
         tk::CloseWindow(kMainWindow);
         test::OpenEditorWithEveryForm(900, 700);
         ASSERT_TRUE(tk::AddDropDown(kReportSetCombo, tk::Place{kMainWindow, 0, 30, 100, 25, -1}));

@@ -36,12 +36,12 @@ struct NoVerdictTest : LoginTest, ::testing::WithParamInterface<NoVerdictCase> {
 
 TEST_P(NoVerdictTest, CountsNoTryAndSaysTheSameAboutTheConnectionEachTime) {
     const NoVerdictCase& c = GetParam();
-    transportSettings.pollMs = 1;  // a stall is given up after 100 quiet polls
+    transportSettings.stallMs = transport_test::kTestStallMs;
     Build();
     FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), kSignInConnectionPassword);
     const std::string mode = c.mode;
     if (mode == "down") BothHostsDown();
-    else AddFault("validate", mode, -1, mode == "text" ? "Gateway closed" : "", c.status, mode == "stall" ? 3000 : 1000);
+    else AddFault("validate", mode, -1, mode == "text" ? "Gateway closed" : "", c.status, mode == "stall" ? transport_test::kPastTheStallMs : 1000);
 
     Post(kLoginButton);
     Post(kLoginButton);

@@ -78,7 +78,6 @@ struct GdprExport : download_test::DownloadFixture {
 
     void SetUp() override {
         DownloadFixture::SetUp();
-        qm::transportSettings.pollMs = 50;  // a loaded machine is not a stalled transfer
         tk::requesterScript.reset();
         tk::requesterScript.active = true;
     }

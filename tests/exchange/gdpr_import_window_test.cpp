@@ -236,7 +236,6 @@ struct GdprImport : download_test::DownloadFixture {
 
     void SetUp() override {
         DownloadFixture::SetUp();
-        transportSettings.pollMs = 50;  // a loaded machine is not a stalled transfer
         // The log's two marks, told apart by colour where the program's
         // icons are not loaded.
         if (!tk::ImageExists(kTickIcons + 2)) tk::CreateImage(kTickIcons + 2, 16, 16, 24, 0x00A000);

@@ -56,7 +56,6 @@ struct ReportsWindow : RecordWindows {
 struct TeachersWindow : RecordWindows {
     void SetUp() override {
         RecordWindows::SetUp();
-        transportSettings.pollMs = 50;
     }
     void TearDown() override {
         teacherDialogs.reset();

@@ -354,8 +354,8 @@ TEST_F(TransportTest, StalledRequestIsAbortedAndRetried) {
         ClearAttempts();
         connectionSettings.ServerConnection = row.choice;
         connectionSettings.UsingServer = 0;
-        // Far beyond the stall limit, so that a slow machine still aborts first.
-        AddFault("getusers", row.mode, 1, "", 0, 6000, "primary");
+        transportSettings.stallMs = transport_test::kTestStallMs;
+        AddFault("getusers", row.mode, 1, "", 0, transport_test::kPastTheStallMs, "primary");
         EXPECT_TRUE(Send("getusers").startsWith("{\"status\":\"ok\""));
         const auto seen = Attempts();
         ASSERT_EQ(seen.size(), 2u);
@@ -394,7 +394,8 @@ TEST_F(TransportTest, WritesAreSentAgainOnlyWhenNothingReachedTheServer) {
         const std::string mode = row.mode;
         if (mode == "down") BothHostsDown();
         else if (mode == "primary down") hub->SetListener("primary", false);
-        else AddFault(row.command, mode, 1, "", 503, 1500);
+        else AddFault(row.command, mode, 1, "", 503, transport_test::kPastTheStallMs);
+        transportSettings.stallMs = mode == "stall" ? transport_test::kTestStallMs : TransportSettings().stallMs;
         RequestRecord record;
         const QString reply = Send(row.command, HttpEnvelope(), record);
         EXPECT_EQ(Received(row.command).size(), row.received);

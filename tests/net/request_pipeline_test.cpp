@@ -22,28 +22,27 @@ TEST_F(PipelineTest, EachWayARequestEndsGivesItsOutcome) {
         const char* mode;  // fault on getusers, every time; "down" = both hosts refuse
         std::string text;
         int delayMs;
-        int pollMs;
+        int stallMs;  // 0: the program's own limit
         bool pressCancel;  // the teacher presses Cancel as soon as it is offered
         RequestEnd result;
         RequestFailure failure;
         QString reason;  // for a reply that is not JSON, how the reason starts
         size_t received;
     } rows[] = {
-        {"accepted", "", "", 0, 5, false, RequestEnd::kOk, RequestFailure::kNone, "", 1},
-        {"refused with the service's text", "statustext", "Report Set Is Locked By ADMIN", 0, 5, false,
+        {"accepted", "", "", 0, 0, false, RequestEnd::kOk, RequestFailure::kNone, "", 1},
+        {"refused with the service's text", "statustext", "Report Set Is Locked By ADMIN", 0, 0, false,
          RequestEnd::kRefused, RequestFailure::kNone, "Report Set Is Locked By ADMIN", 1},
-        {"an HTML page instead of JSON", "html", "", 0, 5, false, RequestEnd::kFailed, RequestFailure::kNoReply,
+        {"an HTML page instead of JSON", "html", "", 0, 0, false, RequestEnd::kFailed, RequestFailure::kNoReply,
          kNoServiceReply, 11},
-        {"text that is not JSON", "text", "Gateway closed", 0, 5, false, RequestEnd::kFailed,
+        {"text that is not JSON", "text", "Gateway closed", 0, 0, false, RequestEnd::kFailed,
          RequestFailure::kNotJson, "Cannot open JSON data.\r\r", 11},
-        // Silence far longer than the stall limit of 100 polls of 1 ms.
-        {"a stall", "stall", "", 1000, 1, false, RequestEnd::kFailed, RequestFailure::kTransport,
+        {"a stall", "stall", "", transport_test::kPastTheStallMs, transport_test::kTestStallMs, false, RequestEnd::kFailed, RequestFailure::kTransport,
          "Request aborted.", 11},
-        {"the connection lost half-way", "cut", "", 0, 5, false, RequestEnd::kFailed, RequestFailure::kTransport,
+        {"the connection lost half-way", "cut", "", 0, 0, false, RequestEnd::kFailed, RequestFailure::kTransport,
          "Request failed.", 11},
-        {"the service out of reach", "down", "", 0, 5, false, RequestEnd::kFailed, RequestFailure::kTransport,
+        {"the service out of reach", "down", "", 0, 0, false, RequestEnd::kFailed, RequestFailure::kTransport,
          "Request failed.", 0},
-        {"cancelled", "html", "", 0, 5, true, RequestEnd::kCancelled, RequestFailure::kNoReply, kNoServiceReply,
+        {"cancelled", "html", "", 0, 0, true, RequestEnd::kCancelled, RequestFailure::kNoReply, kNoServiceReply,
          1},
     };
     connectionSettings.ServerConnection = 1;
@@ -55,7 +54,7 @@ TEST_F(PipelineTest, EachWayARequestEndsGivesItsOutcome) {
         ASSERT_TRUE(hub->SetListener("primary", true));
         ASSERT_TRUE(hub->SetListener("secondary", true));
         connectionSettings.UsingServer = 0;
-        transportSettings.pollMs = row.pollMs;
+        transportSettings.stallMs = row.stallMs ? row.stallMs : TransportSettings().stallMs;
         const std::string mode = row.mode;
         if (mode == "down") BothHostsDown();
         else if (!mode.empty()) AddFault("getusers", mode, -1, row.text, 0, row.delayMs);

@@ -20,6 +20,12 @@
 
 namespace transport_test {
 
+// A test that means a transfer to stall sets this limit and holds the reply
+// far past it; every other test keeps the program's own limit, so that a busy
+// machine is never taken for a silent service.
+inline constexpr int kTestStallMs = 1000;
+inline constexpr int kPastTheStallMs = 8000;
+
 // The client talks plain http to a stand-in's two listeners, with short waits.
 inline void PointClientAt(int primaryPort, int secondaryPort) {
     qm::connectionSettings.reset();

@@ -505,10 +505,10 @@ TEST_F(ParagraphSaving, ANewParagraphWhoseReplyWasLostIsStoredOnce) {
     const Case cases[] = {
         {"first transport, the reply lost", 1, "lost", 0, kMaths},
         {"first transport, the reply cut", 1, "cut", 0, -25},
-        {"first transport, a stall beyond the limit", 1, "stall", 1500, -26},
+        {"first transport, a stall beyond the limit", 1, "stall", transport_test::kPastTheStallMs, -26},
         {"second transport, the reply lost", 2, "lost", 0, -28},
         {"second transport, the reply cut", 2, "cut", 0, -29},
-        {"second transport, a stall beyond the limit", 2, "stall", 1500, -34},
+        {"second transport, a stall beyond the limit", 2, "stall", transport_test::kPastTheStallMs, -34},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,6 +519,7 @@ TEST_F(ParagraphSaving, ANewParagraphWhoseReplyWasLostIsStoredOnce) {
         const QString text = QStringLiteral("Made once, %1.").arg(QLatin1String(c.name));
         Queue() = {NewEdit(1, c.subject, text)};
         AddFault("saveparagraph", c.fault, 1, std::string(), 0, c.delayMs);
+        transportSettings.stallMs = c.delayMs ? transport_test::kTestStallMs : TransportSettings().stallMs;
 
         Save();
 
@@ -553,7 +554,6 @@ TEST_F(ParagraphSaving, ASaveWhileADownloadWaitsLeavesEachItsOwnReply) {
         {"first transport", 1},
         {"second transport", 2},
     };
-    transportSettings.pollMs = 20;  // a stall limit of two seconds
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         hub->ClearLog();
@@ -768,7 +768,7 @@ TEST_F(ParagraphSaving, AReplyLostAfterTheServiceStoredThenMoreTypingIsNoConflic
     const Case cases[] = {
         {"the reply lost", "lost", 0, false},
         {"the reply cut", "cut", 0, false},
-        {"a stall beyond the limit", "stall", 1500, false},
+        {"a stall beyond the limit", "stall", transport_test::kPastTheStallMs, false},
         {"an empty reply", "empty", 0, false},
         {"killed once the service stored", "lost", 0, true},
     };
@@ -779,6 +779,7 @@ TEST_F(ParagraphSaving, AReplyLostAfterTheServiceStoredThenMoreTypingIsNoConflic
         TypeOn(1001, QStringLiteral(" ") + QLatin1String(c.fault) + QLatin1Char('.'));
         WriteIstackFile();  // as queueing writes it before every save
         AddFault("saveparagraph", c.fault, 1, std::string(), 0, c.delayMs);
+        transportSettings.stallMs = c.delayMs ? transport_test::kTestStallMs : TransportSettings().stallMs;
         // Killed once the request left: nothing written after it reaches the disk.
         if (c.killed)
             beforeRequest = [](int, int) {

@@ -242,7 +242,7 @@ bool Hub::StartAiListener(std::string& error) {
             log_.push_back(entry);
             faulted = TakeFault(entry.command, entry.host, fault) != nullptr;
         }
-        if (faulted && fault.mode == "delay") std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+        if (faulted && fault.mode == "delay") Pause(fault.delayMs);
         // Errors come with status 200, as the client reads no text from another.
         if (!faulted || fault.mode == "delay") {
             res.set_content(AiReply(req.get_header_value("Authorization"), req.body), "application/json");

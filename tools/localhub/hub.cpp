@@ -166,7 +166,7 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
             log_.push_back(entry);
             faulted = TakeFault(command, name, fault) != nullptr;
         }
-        if (faulted && fault.mode == "delay") std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+        if (faulted && fault.mode == "delay") Pause(fault.delayMs);
         // "damaged" spoils the text's checksum on the way in, as a broken
         // transfer would; "drop" loses the request before the service sees it,
         // and "refused" answers with the status text without doing the work.
@@ -220,10 +220,10 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
         } else if (fault.mode == "stall") {
             // Headers and the first bytes go out, then nothing until the delay ends.
             const int delay = fault.delayMs;
-            res.set_chunked_content_provider("application/json", [reply, delay](size_t offset, httplib::DataSink& sink) {
+            res.set_chunked_content_provider("application/json", [this, reply, delay](size_t offset, httplib::DataSink& sink) {
                 if (offset == 0) {
                     sink.write(reply.data(), std::min<size_t>(1, reply.size()));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                    Pause(delay, true);
                     return true;
                 }
                 sink.write(reply.data() + 1, reply.size() - 1);
@@ -375,8 +375,24 @@ void Hub::StartControl() {
     WaitRunning(c);
 }
 
+void Hub::Pause(int ms, bool untilCleared) {
+    std::unique_lock<std::mutex> lock(waitMutex_);
+    const uint64_t cleared = clearedFaults_;
+    wake_.wait_for(lock, std::chrono::milliseconds(ms),
+                   [&] { return stopped_.load() || (untilCleared && clearedFaults_ != cleared); });
+}
+
+void Hub::WakePauses(bool stopping) {
+    {
+        std::lock_guard<std::mutex> lock(waitMutex_);
+        if (!stopping) ++clearedFaults_;
+    }
+    wake_.notify_all();
+}
+
 void Hub::Stop() {
     if (stopped_.exchange(true)) return;
+    WakePauses(true);
     for (Listener* l : {primary_.get(), secondary_.get()}) {
         if (!l || !l->server) continue;
         l->server->stop();
@@ -452,8 +468,11 @@ void Hub::ClearDownloads() {
 }
 
 void Hub::ClearFaults() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    faults_.clear();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        faults_.clear();
+    }
+    WakePauses(false);
 }
 
 const Fault* Hub::TakeFault(const std::string& command, const std::string& host, Fault& taken) {

@@ -6,6 +6,7 @@
 // the request log.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -211,7 +212,14 @@ private:
     bool strictAccess_ = true;
     std::string fixtureText_;
     std::atomic<bool> stopped_{false};
+    // A fault's pause ends early when the stand-in stops (a stall's also when
+    // the faults are cleared), so that a test that holds a reply far past the
+    // client's stall limit does not wait it out.
+    void Pause(int ms, bool untilCleared = false);
+    void WakePauses(bool stopping);
     std::mutex waitMutex_;
+    std::condition_variable wake_;
+    uint64_t clearedFaults_ = 0;  // under waitMutex_
 };
 
 }  // namespace localhub
