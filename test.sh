@@ -5,14 +5,25 @@
 # in a clang build folder of its own beside the build folder).
 set -euo pipefail
 cd "$(dirname "$0")"
+# Each step's time, so that a slow run shows where it went.
+timed() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "test.sh: ${name}: $((SECONDS - start)) s"
+}
 bash scripts/deps.sh
 build=${QM_BUILD_DIR:-build}
 bash scripts/configure.sh "$build"
-cmake --build "$build"
+timed build cmake --build "$build"
 # A shard that fails is run once more whole: a test that watches the clock
 # can lose its race on a loaded machine; one that fails for real fails twice.
-(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2)
+# Many shards spend part of their time waiting for the stand-in, so a small
+# machine runs four at once.
+jobs=$(nproc)
+((jobs >= 4)) || jobs=4
+timed ctest bash -c "cd '$build' && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$jobs --repeat until-pass:2"
 # The real program on Xvfb with a window manager, driven by keys and clicks
 # the X server makes: where the keyboard goes is the window manager's too.
-python3 tests/desktop/keyboard_roads.py "$build"
-QM_FUZZ_BUILD_DIR=${QM_FUZZ_BUILD_DIR:-$build-fuzz} bash scripts/fuzz.sh --check
+timed desktop python3 tests/desktop/keyboard_roads.py "$build"
+timed fuzz env QM_FUZZ_BUILD_DIR="${QM_FUZZ_BUILD_DIR:-$build-fuzz}" bash scripts/fuzz.sh --check

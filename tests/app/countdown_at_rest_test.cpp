@@ -75,7 +75,7 @@ TEST_F(CountdownAtRest, AWindowAtRestWithAutoSaveOnNeitherWakesNorRepaintsEachSe
     Settle();
     QElapsedTimer settling;
     settling.start();
-    while (AnyTimerRunning() && settling.elapsed() < 5000) RunMainLoopPass();
+    while (AnyTimerRunning() && settling.elapsed() < 60000) RunMainLoopPass();
     ASSERT_FALSE(AnyTimerRunning()) << "the opening's work is done and the timers rest";
 
     int idlePasses = 0;

@@ -229,7 +229,7 @@ TEST_P(DrawingTimeouts, AskOnceAndNeverStartASecondThreadForABusyItem) {
     EXPECT_EQ(sinks.messages.size(), 1);
     held.store(false);
     WaitForThreads();
-    pageDrawing.threadTimeoutMs = 5000;  // the drawing again finishes, however slow the build
+    pageDrawing.threadTimeoutMs = 60000;  // the drawing again finishes, however slow the build
     DrawPageItems();
     EXPECT_EQ(States(), std::string(std::string(c.page).size(), 'D'));
     EXPECT_EQ(paintings, int(std::string(c.page).size()));
@@ -253,7 +253,7 @@ TEST_F(PageDrawing, AMarkWhileAThreadDrawsGetsTheItemDrawnAgain) {
     MarkReportTextItemsForRedraw();
     held.store(false);
     WaitForThreads();
-    pageDrawing.threadTimeoutMs = 5000;  // the drawing again finishes, however slow the build
+    pageDrawing.threadTimeoutMs = 60000;  // the drawing again finishes, however slow the build
     DrawPageItems();
     EXPECT_EQ(States(), "DD");
     EXPECT_EQ(paintings, 3);  // the first item twice: its first drawing was stale

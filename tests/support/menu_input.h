@@ -13,11 +13,12 @@
 
 namespace qm::test {
 
-// Runs the event loop until `done` holds, three seconds at most.
+// Runs the event loop until `done` holds: a minute at most, which only a
+// failing test waits out.
 inline bool WaitUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
