@@ -15,4 +15,9 @@ cmake --build "$build"
 # The real program on Xvfb with a window manager, driven by keys and clicks
 # the X server makes: where the keyboard goes is the window manager's too.
 python3 tests/desktop/keyboard_roads.py "$build"
+# The user guide's pictures, made from the real program into a temporary
+# folder: a window the guide shows that no longer opens so fails here.
+pictures=$(mktemp -d)
+python3 -B tests/desktop/guide_pictures.py "$build" "$pictures" || { rm -rf "$pictures"; exit 1; }
+rm -rf "$pictures"
 QM_FUZZ_BUILD_DIR=${QM_FUZZ_BUILD_DIR:-$build-fuzz} bash scripts/fuzz.sh --check

@@ -1,0 +1,194 @@
+// The guides name commands by their menu paths, in bold: "**Admin → Layouts**"
+// is the Layouts entry of the menu the Admin button opens. Each such path in
+// README.md and docs/ must lead through the menus the program builds, from a
+// toolbar button's label to the last entry, for some sign-in; a command that is
+// moved or renamed fails here instead of misleading a reader.
+
+#include "admin/teacher_setup_window.h"
+#include "app/program_identity.h"
+#include "app/toolbar_buttons.h"
+#include "model/records_state.h"
+#include "model/school_details.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "model/signed_in.h"
+#include "model/user_settings.h"
+#include "model/vocabulary_tables.h"
+#include "support/test_paths.h"
+#include "toolkit/menus.h"
+#include "ui/main_menus.h"
+#include "ui/main_menu_state.h"
+#include "ui/toolbar_state.h"
+#include "ui/toolbars.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qm {
+namespace {
+
+const QString kArrow = QStringLiteral("→");
+
+using Path = QStringList;
+
+// Every path through the popup's entries, item or submenu, from its top.
+void CollectPaths(const std::vector<tk::MenuEntry>& entries, const Path& above, std::set<Path>& paths) {
+    for (const tk::MenuEntry& entry : entries) {
+        if (entry.kind == tk::MenuEntry::kSeparator) continue;
+        Path path = above;
+        path << entry.text;
+        paths.insert(path);
+        if (entry.kind == tk::MenuEntry::kSubmenu) CollectPaths(entry.entries, path, paths);
+    }
+}
+
+// The toolbars' buttons that open a menu, each with every path its menu holds.
+void CollectToolbarPaths(std::set<Path>& paths) {
+    for (const QList<ToolbarItem>* items :
+         {&toolbarItems.mainToolbarItems, &toolbarItems.editorToolbarItems, &toolbarItems.studentToolbarItems}) {
+        for (const ToolbarItem& item : *items) {
+            if (item.commandId <= 0 || item.commandId >= kToolbarMenuCommand) continue;
+            CollectPaths(tk::PopupEntries(item.commandId), {item.label}, paths);
+        }
+    }
+}
+
+struct SignIn {
+    const char* what;
+    int administrator;
+    bool anyReportSet;
+};
+
+// The sign-ins whose menus differ in entries the guide may name: the
+// administrator's before and after the school's first report set (the
+// set-up wizard's two names) and a teacher's (the Help menu's referral entry).
+const SignIn kSignIns[] = {
+    {"administrator, no report set", 1, false},
+    {"administrator", 1, true},
+    {"teacher", 0, true},
+};
+
+std::set<Path> ProgramMenuPaths() {
+    std::set<Path> paths;
+    for (const SignIn& signIn : kSignIns) {
+        toolbarItems.reset();
+        startupState.reset();
+        signInState.reset();
+        schoolDetails.reset();
+        schoolRecords.reportList.clear();
+        DetectProgramIdentityFrom(QStringLiteral("/opt/school/Quillmark"));
+        SetSettingDefaults(1);
+        FillVocabularyTables();
+        // The demo school's words, which the guide and its pictures use.
+        schoolDetails.pupil = 1;
+        schoolDetails.class_ = 1;
+        schoolDetails.assessment = 1;
+        signedIn.isAdministrator = signIn.administrator;
+        if (signIn.anyReportSet) {
+            ReportRecord report;
+            report.name = QStringLiteral("Spring 2025");
+            schoolRecords.reportList.append(report);
+        }
+        BuildMainToolbar();
+        BuildEditorToolbar();
+        BuildStudentToolbar();
+        // The Advanced button is hidden until Ctrl+Alt+D, but its menu is built.
+        BuildMainMenusAndStatusBar(signIn.administrator);
+        SetWizardMenuText();
+        CollectToolbarPaths(paths);
+    }
+    return paths;
+}
+
+struct GuidePath {
+    QString file;
+    Path path;
+};
+
+QString Normalised(QString text) { return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")); }
+
+QStringList GuideFiles() {
+    QStringList files = {qm_test::SourcePath(u"/README.md")};
+    QDirIterator it(qm_test::SourcePath(u"/docs"), {QStringLiteral("*.md")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    return files;
+}
+
+// The bold menu paths of every guide file; a "→" outside one is reported as
+// a path of its own that no menu holds, so that none goes unchecked.
+std::vector<GuidePath> GuidePaths(QStringList& strayArrows) {
+    std::vector<GuidePath> found;
+    static const QRegularExpression bold(QStringLiteral("\\*\\*([^*]+)\\*\\*"));
+    for (const QString& name : GuideFiles()) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read " << name.toStdString();
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString shortName = name.mid(qm_test::SourcePath().size() + 1);
+        int arrowsInPaths = 0;
+        for (auto m = bold.globalMatch(text); m.hasNext();) {
+            const QString inside = Normalised(m.next().captured(1));
+            if (!inside.contains(kArrow)) continue;
+            arrowsInPaths += int(inside.count(kArrow));
+            Path path;
+            for (const QString& part : inside.split(kArrow)) path << part.trimmed();
+            found.push_back({shortName, path});
+        }
+        if (text.count(kArrow) != arrowsInPaths) strayArrows << shortName;
+    }
+    return found;
+}
+
+TEST(GuideMenuPaths, EveryPathTheGuidesNameLeadsThroughTheProgramsMenus) {
+    const std::set<Path> program = ProgramMenuPaths();
+    ASSERT_TRUE(program.count({QStringLiteral("Admin"), QStringLiteral("Layouts")}))
+        << "the menus were not built as the program builds them";
+    QStringList strayArrows;
+    const std::vector<GuidePath> guide = GuidePaths(strayArrows);
+    EXPECT_GE(guide.size(), 10u) << "the guide's menu paths were not found";
+    for (const GuidePath& g : guide)
+        EXPECT_TRUE(program.count(g.path)) << g.file.toStdString() << ": no menu path "
+                                           << g.path.join(QStringLiteral(" → ")).toStdString();
+    EXPECT_TRUE(strayArrows.isEmpty()) << "a \"→\" outside a bold menu path in "
+                                       << strayArrows.join(QStringLiteral(", ")).toStdString();
+}
+
+// The check itself: paths the program has and has not, as the guide would
+// write them, so that a check that passes everything cannot pass unnoticed.
+TEST(GuideMenuPaths, TheProgramsMenusAreReadWithTheirToolbarButtons) {
+    const std::set<Path> program = ProgramMenuPaths();
+    const struct {
+        Path path;
+        bool held;
+    } cases[] = {
+        {{"Advanced", "Backup and Recovery", "Import GDPR data"}, true},
+        {{"Admin", "Import GDPR data"}, false},
+        {{"Backups", "GDPR Data Export"}, true},
+        {{"Admin", "GDPR Data Export"}, false},
+        {{"Admin", "Pupil wizard"}, true},
+        {{"Admin", "Classes"}, true},
+        {{"Admin", "Quickstart wizard"}, true},
+        {{"Admin", "New set of reports wizard"}, true},
+        {{"Help", "Refer a school scheme..."}, true},
+        {{"Backups", "Report as PDF", "Report PDF Quality"}, true},
+        {{"Sort", "Year"}, true},
+        {{"Favourite", "Advanced", "Export favourites"}, true},
+        {{"View", "Layouts"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(program.count(c.path) == 1, c.held) << c.path.join(QStringLiteral(" → ")).toStdString();
+}
+
+}  // namespace
+}  // namespace qm
