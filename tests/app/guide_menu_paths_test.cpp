@@ -61,18 +61,20 @@ void CollectToolbarPaths(std::set<Path>& paths) {
 }
 
 struct SignIn {
-    const char* what;
     int administrator;
     bool anyReportSet;
+    bool pdfPreview;
 };
 
 // The sign-ins whose menus differ in entries the guide may name: the
 // administrator's before and after the school's first report set (the
-// set-up wizard's two names) and a teacher's (the Help menu's referral entry).
+// set-up wizard's two names), a teacher's (the Help menu's referral entry)
+// and one with "Preview using PDF" on (the Print menu's first entry).
 const SignIn kSignIns[] = {
-    {"administrator, no report set", 1, false},
-    {"administrator", 1, true},
-    {"teacher", 0, true},
+    {1, false, false},
+    {1, true, false},
+    {0, true, false},
+    {0, true, true},
 };
 
 std::set<Path> ProgramMenuPaths() {
@@ -85,6 +87,7 @@ std::set<Path> ProgramMenuPaths() {
         schoolRecords.reportList.clear();
         DetectProgramIdentityFrom(QStringLiteral("/opt/school/Quillmark"));
         SetSettingDefaults(1);
+        userSettings.PDFPreview = signIn.pdfPreview ? 1 : 0;
         FillVocabularyTables();
         // The demo school's words, which the guide and its pictures use.
         schoolDetails.pupil = 1;
@@ -184,6 +187,8 @@ TEST(GuideMenuPaths, TheProgramsMenusAreReadWithTheirToolbarButtons) {
         {{"Backups", "Report as PDF", "Report PDF Quality"}, true},
         {{"Sort", "Year"}, true},
         {{"Favourite", "Advanced", "Export favourites"}, true},
+        {{"Print", "Preview as PDF"}, true},
+        {{"Print", "Print", "Selected pupils"}, false},
         {{"View", "Layouts"}, false},
     };
     for (const auto& c : cases)

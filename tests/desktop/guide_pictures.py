@@ -42,8 +42,8 @@ class XImage(ctypes.Structure):
                 ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
 
 
-def grab(desk, x, y, width, height):
-    """The screen's pixels in the rectangle, as rows of RGB bytes."""
+def xlib(desk):
+    """Xlib with the few functions used here, and the display opened."""
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -52,10 +52,39 @@ def grab(desk, x, y, width, height):
     x11.XGetImage.restype = ctypes.POINTER(XImage)
     x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_ulong)]
+    x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] + \
+        [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     display = x11.XOpenDisplay(desk.display.encode())
     if not display:
         raise kr.Failure(f"cannot open display {desk.display}")
+    return x11, display
+
+
+def place_of(desk, window):
+    """The window's inside on the screen: x, y, width, height. (xdotool's
+    place of a window that openbox framed is off by the frame.)"""
+    x11, display = xlib(desk)
+    try:
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        root = x11.XDefaultRootWindow(display)
+        x11.XTranslateCoordinates(display, int(window), root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                  ctypes.byref(child))
+        r, gx, gy = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        x11.XGetGeometry(display, int(window), ctypes.byref(r), ctypes.byref(gx), ctypes.byref(gy), ctypes.byref(w),
+                         ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth))
+        return x.value, y.value, w.value, h.value
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def grab(desk, x, y, width, height):
+    """The screen's pixels in the rectangle, as rows of RGB bytes."""
+    x11, display = xlib(desk)
     try:
         image = x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, width, height, 0xFFFFFFFF, 2)
         if not image:
@@ -77,52 +106,68 @@ def grab(desk, x, y, width, height):
     return rows
 
 
+def median_cut(counts, size=256):
+    """A palette of at most `size` colours for the colours counted: the box
+    of colours with the most pixels is cut at its median along its longest
+    side until there are enough boxes; each box gives its weighted mean."""
+    boxes = [list(counts.items())]
+
+    while len(boxes) < size:
+        # Colours are distinct, so any box of two or more can be cut.
+        candidates = [b for b in boxes if len(b) > 1]
+        if not candidates:
+            break
+        box = max(candidates, key=lambda b: sum(n for _, n in b))
+        boxes.remove(box)
+        side = max(range(3), key=lambda i: max(c[0][i] for c in box) - min(c[0][i] for c in box))
+        box.sort(key=lambda c: c[0][side])
+        total, half, cut = sum(n for _, n in box), 0, 1
+        for cut, (_, n) in enumerate(box, 1):
+            half += n
+            if half * 2 >= total:
+                break
+        cut = min(max(cut, 1), len(box) - 1)
+        boxes += [box[:cut], box[cut:]]
+    palette, index = [], {}
+    for box in boxes:
+        total = sum(n for _, n in box)
+        mean = bytes(round(sum(c[i] * n for c, n in box) / total) for i in range(3))
+        for colour, _ in box:
+            index[colour] = len(palette)
+        palette.append(mean)
+    return palette, index
+
+
 def png(rows, path):
-    """Writes the rows as a PNG: with a palette when the window has at most
-    256 colours (most windows), otherwise as RGB; each row filtered by its
-    difference from the row above, which suits flat windows best."""
+    """Writes the rows as a PNG with a palette: a window's own colours when
+    it has at most 256, otherwise 256 chosen by median cut, which keeps
+    flat windows and their anti-aliased text close to the screen at a
+    third of an RGB file's size."""
     width = len(rows[0]) // 3
-    colours = {}
+    counts = {}
     for row in rows:
         for i in range(0, len(row), 3):
-            colours.setdefault(row[i:i + 3], len(colours))
-            if len(colours) > 256:
-                break
-        if len(colours) > 256:
-            break
-    if len(colours) <= 256:
-        lines = [bytes(colours[row[i:i + 3]] for i in range(0, len(row), 3)) for row in rows]
-        header = struct.pack(">IIBBBBB", width, len(rows), 8, 3, 0, 0, 0)
-        extra = [(b"PLTE", b"".join(colours))]
-    else:
-        lines = rows
-        header = struct.pack(">IIBBBBB", width, len(rows), 8, 2, 0, 0, 0)
-        extra = []
+            colour = row[i:i + 3]
+            counts[colour] = counts.get(colour, 0) + 1
+    palette, index = median_cut(counts)
     data = bytearray()
-    previous = bytes(len(lines[0]))
-    for line in lines:
-        if len(colours) <= 256:
-            data += b"\0" + line  # palette indices do not subtract well
-        else:
-            data += b"\2" + bytes((a - b) & 255 for a, b in zip(line, previous))
-        previous = line
+    for row in rows:
+        data += b"\0" + bytes(index[row[i:i + 3]] for i in range(0, len(row), 3))
+    header = struct.pack(">IIBBBBB", width, len(rows), 8, 3, 0, 0, 0)
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
     with open(path + ".part", "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header))
-        for kind, body in extra:
-            f.write(chunk(kind, body))
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", b"".join(palette)))
         f.write(chunk(b"IDAT", zlib.compress(bytes(data), 9)) + chunk(b"IEND", b""))
     os.replace(path + ".part", path)
 
 
 def window_picture(desk, window, path, crop=None):
-    """The window as openbox shows it, without its frame; `crop` (x, y, w, h
-    in the window) keeps a part of it."""
-    place = kr.geometry(desk, window)
-    x, y, w, h = place["X"], place["Y"], place["WIDTH"], place["HEIGHT"]
+    """The window without openbox's frame; `crop` (x, y, width, height in
+    the window) keeps a part of it."""
+    x, y, w, h = place_of(desk, window)
     if crop:
         x, y, w, h = x + crop[0], y + crop[1], crop[2], crop[3]
     png(grab(desk, x, y, w, h), path)
@@ -139,22 +184,23 @@ def main_window(desk, user):
 
 @picture
 def teachers_windows(desk, out):
-    """jpatel's class with the first pupil's report open and Literacy's
-    curriculum statements listed: the main window, the statement list under
-    the page, then Batchscribe with a text written for two pupils."""
+    """jpatel's class with Oliver's report open and Literacy's curriculum
+    statements listed: the main window, the statement list under the page,
+    then Batchscribe with a text written for two more pupils."""
     program, window = main_window(desk, "jpatel")
+    kr.click(desk, kr.pupil_row(1))
+    kr.wait_for("Oliver's report", lambda: len(kr.requests_of(desk, "downloaddocument")) >= 2, 20)
     kr.click(desk, kr.CURRICULUM_BUTTON)
     kr.settle(2)
     window_picture(desk, window, os.path.join(out, "main-window.png"))
-    place = kr.geometry(desk, window)
-    top = kr.CURRICULUM_BUTTON[1] - 40 - place["Y"]
-    window_picture(desk, window, os.path.join(out, "statement-list.png"),
-                   crop=(0, top, place["WIDTH"], place["HEIGHT"] - top))
+    x, y, w, h = place_of(desk, window)
+    top = kr.CURRICULUM_BUTTON[1] - 40 - y
+    window_picture(desk, window, os.path.join(out, "statement-list.png"), crop=(0, top, w, h - top))
     kr.click(desk, kr.BATCHSCRIBE_BUTTON)
     kr.settle(2)
-    kr.type_text(desk, "[Name] has worked hard this term.")
-    kr.click(desk, kr.pupil_row(1))
+    kr.type_text(desk, "Oliver has worked hard this term, and he reads every day.")
     kr.click(desk, kr.pupil_row(2))
+    kr.click(desk, kr.pupil_row(3))
     kr.settle(1)
     window_picture(desk, window, os.path.join(out, "batchscribe.png"))
     program.stop()
