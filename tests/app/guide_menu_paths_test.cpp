@@ -153,6 +153,52 @@ std::vector<GuidePath> GuidePaths(QStringList& strayArrows) {
     return found;
 }
 
+// Entries the prose places in a toolbar button's menu: '"Show tutorial"
+// (Help menu)' or '"Pupil wizard" in the Admin menu'; such an entry may stand
+// in a submenu of that menu.
+std::vector<GuidePath> GuideMentions() {
+    std::vector<GuidePath> found;
+    static const QRegularExpression mention(
+        QStringLiteral("\"([^\"]{2,60})\" (?:\\((?:also )?|in the )([A-Z][a-z]+) menu"));
+    for (const QString& name : GuideFiles()) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString text = Normalised(QString::fromUtf8(file.readAll()));
+        for (auto m = mention.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch match = m.next();
+            found.push_back({name.mid(qm_test::SourcePath().size() + 1), {match.captured(2), match.captured(1)}});
+        }
+    }
+    return found;
+}
+
+bool InMenu(const std::set<Path>& program, const Path& mention) {
+    for (const Path& path : program)
+        if (path.size() >= 2 && path.first() == mention.first() && path.last() == mention.last()) return true;
+    return false;
+}
+
+// The toolbar buttons' labels that open a menu, as the program builds them.
+QStringList MenuButtons(const std::set<Path>& program) {
+    QStringList buttons;
+    for (const Path& path : program)
+        if (!buttons.contains(path.first())) buttons << path.first();
+    return buttons;
+}
+
+TEST(GuideMenuPaths, EveryEntryTheProseSetsInAMenuIsInThatMenu) {
+    const std::set<Path> program = ProgramMenuPaths();
+    const QStringList buttons = MenuButtons(program);
+    const std::vector<GuidePath> mentions = GuideMentions();
+    EXPECT_GE(mentions.size(), 5u) << "the guide's menu mentions were not found";
+    for (const GuidePath& g : mentions) {
+        if (!buttons.contains(g.path.first())) continue;  // a menu of no toolbar button
+        EXPECT_TRUE(InMenu(program, g.path))
+            << g.file.toStdString() << ": \"" << g.path.last().toStdString() << "\" is not in the "
+            << g.path.first().toStdString() << " menu";
+    }
+}
+
 TEST(GuideMenuPaths, EveryPathTheGuidesNameLeadsThroughTheProgramsMenus) {
     const std::set<Path> program = ProgramMenuPaths();
     ASSERT_TRUE(program.count({QStringLiteral("Admin"), QStringLiteral("Layouts")}))
@@ -193,6 +239,10 @@ TEST(GuideMenuPaths, TheProgramsMenusAreReadWithTheirToolbarButtons) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(program.count(c.path) == 1, c.held) << c.path.join(QStringLiteral(" → ")).toStdString();
+    // As the prose places an entry: anywhere in the button's menu.
+    EXPECT_TRUE(InMenu(program, {QStringLiteral("Advanced"), QStringLiteral("Import GDPR data")}));
+    EXPECT_FALSE(InMenu(program, {QStringLiteral("Admin"), QStringLiteral("Import GDPR data")}));
+    EXPECT_FALSE(InMenu(program, {QStringLiteral("Admin"), QStringLiteral("GDPR Data Export")}));
 }
 
 }  // namespace
