@@ -26,4 +26,9 @@ timed ctest bash -c "cd '$build' && QT_QPA_PLATFORM=offscreen ctest --output-on-
 # The real program on Xvfb with a window manager, driven by keys and clicks
 # the X server makes: where the keyboard goes is the window manager's too.
 timed desktop python3 tests/desktop/keyboard_roads.py "$build"
+# The user guide's pictures, made from the real program into a temporary
+# folder: a window the guide shows that no longer opens so fails here.
+pictures=$(mktemp -d)
+timed pictures python3 -B tests/desktop/guide_pictures.py "$build" "$pictures" || { rm -rf "$pictures"; exit 1; }
+rm -rf "$pictures"
 timed fuzz env QM_FUZZ_BUILD_DIR="${QM_FUZZ_BUILD_DIR:-$build-fuzz}" bash scripts/fuzz.sh --check

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 using namespace tk;
 using namespace tktest;
@@ -88,11 +89,18 @@ TEST_F(ExampleWindow, NewTextRepaintsOnlyItsFieldAndMovesNothing) {
     SetStatusText(0, kField, QStringLiteral("Auto save: 59 mins"));
     QApplication::processEvents();
     const QImage image = window->grab().toImage();
-    image.save(QStringLiteral("status_field_repaint.png"));
     int dark = 0;
     for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x) dark += qGray(image.pixel(x, y)) < 100;
-    EXPECT_GT(dark, 50) << "the text is drawn inside the field";
+    if (dark <= 50) {
+        // The grab is kept for whoever reads the failure, outside the checkout.
+        QTemporaryDir kept;
+        kept.setAutoRemove(false);
+        const QString grab = kept.filePath(QStringLiteral("status_field_repaint.png"));
+        image.save(grab);
+        ADD_FAILURE() << "the text is drawn inside the field: " << dark << " dark pixels (window: "
+                      << grab.toStdString() << ")";
+    }
 }
 
 }  // namespace
