@@ -338,11 +338,15 @@ TEST_F(PdfOutput, SeparateFilesThatFailAreListedInOneWarning) {
 TEST_F(PdfOutput, LongNamesAreCutToFitAndEveryPupilGetsAFile) {
     QStringList upns;
     for (int row : {0, 1}) {
-        StudentRecord& p = ListedStudentRows()[size_t(row)];
-        p.forename = QStringLiteral("Anastasia-Guinevere-Persephone ") + QString(100, u'q');
-        p.surname = QStringLiteral("Fotheringham-Montgomery-") + QString(150, u'z');
-        upns.append(p.upn);
+        const qint32 id = ListedStudentRows()[size_t(row)].id;
+        for (StudentRecord& p : schoolRecords.studentList) {
+            if (p.id != id) continue;
+            p.forename = QStringLiteral("Anastasia-Guinevere-Persephone ") + QString(100, u'q');
+            p.surname = QStringLiteral("Fotheringham-Montgomery-") + QString(150, u'z');
+            upns.append(p.upn);
+        }
     }
+    ASSERT_EQ(upns.size(), 2);
     upns.sort();
     MarkRows({0, 1});
     ReportAsPdf(91, kSeparate);
