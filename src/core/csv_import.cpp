@@ -126,8 +126,48 @@ void DecodePiece(Form form, QByteArrayView bytes, QString& piece) {
 
 // Dropped when deciding whether a line holds anything.
 bool IsFillerChar(QChar c) {
-    return c == u',' || c == u' ' || c == u'\'' || c == u'"' || c == u'\n' || c == u'\t';
+    return c == u',' || c == u' ' || c == u'\'' || c == u'"' || c == u'\n' || c == u'\r' || c == u'\t';
 }
+
+// The usual CSV quoting, a character at a time: a double quote opens a
+// quoted field only where the field starts (blanks before it aside); inside
+// one a doubled quote stands for a quote and a lone one closes it; commas and
+// line breaks inside it are the field's own. A quote inside an unquoted
+// field is an ordinary character.
+class CsvQuoting {
+public:
+    enum class Role : quint8 { Text, Quote, Separator };  // Quote: quoting, not the field's
+
+    Role Take(QChar c) {
+        switch (state_) {
+        case State::FieldStart:
+            if (c == u'"') return To(State::Quoted, Role::Quote);
+            if (c == u',') return Role::Separator;
+            if (c == u' ' || c == u'\t') return Role::Text;
+            return To(State::Unquoted, Role::Text);
+        case State::Unquoted:
+            return c == u',' ? To(State::FieldStart, Role::Separator) : Role::Text;
+        case State::Quoted:
+            return c == u'"' ? To(State::QuoteInQuoted, Role::Quote) : Role::Text;
+        case State::QuoteInQuoted:
+            if (c == u'"') return To(State::Quoted, Role::Text);
+            if (c == u',') return To(State::FieldStart, Role::Separator);
+            return To(State::Unquoted, Role::Text);
+        }
+        return Role::Text;
+    }
+    // Whether a line break here belongs to the field rather than ending the row.
+    bool InsideQuotes() const { return state_ == State::Quoted; }
+    void NewRow() { state_ = State::FieldStart; }
+
+private:
+    enum class State : quint8 { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+    Role To(State next, Role role) {
+        state_ = next;
+        return role;
+    }
+    State state_ = State::FieldStart;
+};
 
 bool HoldsSomething(QStringView line) {
     for (const QChar c : line)
@@ -152,6 +192,8 @@ bool IsHeaderNoise(QChar c) {
     case u'-':
     case u'?':
     case u'"':
+    case u'\r':
+    case u'\n':
         return true;
     default:
         return false;
@@ -164,11 +206,13 @@ bool IsHeaderNoise(QChar c) {
 std::vector<QString> CleanedColumns(QStringView header) {
     std::vector<QString> columns;
     QString column;
+    CsvQuoting quoting;
     for (const QChar c : header) {
-        if (c == u',') {
+        const CsvQuoting::Role role = quoting.Take(c);
+        if (role == CsvQuoting::Role::Separator) {
             columns.push_back(std::exchange(column, QString()));
             if (columns.size() == kMaxCsvColumns) return columns;
-        } else if (!IsHeaderNoise(c)) {
+        } else if (role == CsvQuoting::Role::Text && !IsHeaderNoise(c)) {
             column.append(c.toLower());
         }
     }
@@ -176,8 +220,9 @@ std::vector<QString> CleanedColumns(QStringView header) {
     return columns;
 }
 
-// Cuts text that comes in pieces into lines: CR LF, lone CR and lone LF each
-// end one, also where a piece ends between CR and LF or inside a line.
+// Cuts text that comes in pieces into rows: CR LF, lone CR and lone LF each
+// end one, also where a piece ends between CR and LF or inside a row, unless
+// they stand inside a quoted field, where they are the field's own.
 class CsvLineSplitter {
 public:
     CsvLineSplitter(CsvTable& table, CsvRowSink& sink) : table_(table), sink_(sink) {}
@@ -186,13 +231,24 @@ public:
     bool Feed(QStringView piece) {
         const qsizetype size = piece.size();
         qsizetype start = 0;
-        if (afterCr_ && size > 0) {
-            afterCr_ = false;
-            if (piece[0] == u'\n') start = 1;
-        }
-        for (qsizetype i = start; i < size; ++i) {
+        for (qsizetype i = 0; i < size; ++i) {
             const QChar c = piece[i];
-            if (c != u'\r' && c != u'\n') continue;
+            const bool lfOfCrLf = c == u'\n' && lastWasCr_;
+            lastWasCr_ = c == u'\r';
+            if (lfOfCrLf) {
+                if (rowEndedByCr_) start = i + 1;  // the rest of the break that ended the row
+                rowEndedByCr_ = false;
+                continue;
+            }
+            rowEndedByCr_ = false;
+            if (c != u'\r' && c != u'\n') {
+                quoting_.Take(c);
+                continue;
+            }
+            if (quoting_.InsideQuotes()) {
+                ++linesInside_;
+                continue;
+            }
             const QStringView part = piece.sliced(start, i - start);
             bool more = true;
             if (carry_.isEmpty()) {
@@ -202,10 +258,7 @@ public:
                 more = Line(carry_);
                 carry_ = QString();
             }
-            if (c == u'\r') {
-                if (i + 1 == size) afterCr_ = true;
-                else if (piece[i + 1] == u'\n') ++i;
-            }
+            rowEndedByCr_ = c == u'\r';
             start = i + 1;
             if (!more) return false;
         }
@@ -228,7 +281,10 @@ private:
     }
 
     bool Line(QStringView line) {
-        const int fileLine = fileLine_++;
+        const int fileLine = fileLine_;
+        fileLine_ += 1 + linesInside_;
+        linesInside_ = 0;
+        quoting_.NewRow();
         if (!HoldsSomething(line)) return true;
         if (table_.found) return sink_.Row(line, fileLine);
         if (!NamesHeader(line)) return true;
@@ -241,8 +297,11 @@ private:
 
     CsvTable& table_;
     CsvRowSink& sink_;
-    QString carry_;  // the line the last piece ended inside
-    bool afterCr_ = false;
+    QString carry_;  // the row the last piece ended inside
+    CsvQuoting quoting_;
+    bool lastWasCr_ = false;     // the character before was a CR, in this piece or the last
+    bool rowEndedByCr_ = false;  // ... and it ended a row
+    int linesInside_ = 0;        // line breaks inside quotes in the row so far
     int fileLine_ = 1;
 };
 
@@ -333,15 +392,17 @@ QString CsvRawField(QStringView line, int column) {
     if (column < 0) return {};
     QString field;
     int current = 0;
-    bool quoted = false;
+    CsvQuoting quoting;
     for (const QChar c : line) {
-        if (c == u'"') {
-            quoted = !quoted;
-        } else if (c == u',' && !quoted) {
-            if (current == column) break;
+        switch (quoting.Take(c)) {
+        case CsvQuoting::Role::Separator:
+            if (current == column) return field;
             ++current;
-        } else if (current == column) {
-            field.append(c);
+            break;
+        case CsvQuoting::Role::Text:
+            if (current == column) field.append(c);
+            break;
+        case CsvQuoting::Role::Quote: break;
         }
     }
     return current == column ? field : QString();

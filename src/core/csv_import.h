@@ -54,8 +54,10 @@ private:
     qsizetype pieceBytes_;
 };
 
-// One line of a file after the header search: its text and its line number
-// in the file (from 1; CR LF, lone CR and lone LF each end one line).
+// One row of a file after the header search: its text and the line number
+// in the file it starts on (from 1; CR LF, lone CR and lone LF each end one
+// line). A row ends at a line break outside quotes: one inside a quoted
+// field is the field's own, and the row goes on over it.
 struct ImportLine {
     QString text;
     int fileLine = 0;
@@ -102,9 +104,12 @@ CsvTable ReadCsvRows(QByteArrayView bytes, bool unmarkedUtf16, CsvRowSink& sink,
 // each the columns from the first; -1 when none does.
 int FindCsvColumn(const CsvTable& table, QStringView names);
 
-// Field `column` (0-based) of one data line, trimmed: a double quote toggles
-// quoting and is dropped, a comma outside quotes ends a field. "" when the
-// line has fewer fields or column is -1.
+// Field `column` (0-based) of one data row, trimmed, read by the usual CSV
+// quoting: a double quote where a field starts (blanks before it aside)
+// opens a quoted field, in which commas and line breaks are the field's own,
+// a doubled quote is a quote and a lone one closes it; elsewhere a quote is
+// an ordinary character; a comma outside quotes ends a field. "" when the
+// row has fewer fields or column is -1.
 QString CsvField(QStringView line, int column);
 // The same field as it stands, blanks kept: for values compared untrimmed.
 QString CsvRawField(QStringView line, int column);

@@ -8,8 +8,21 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace qm {
+
+// The longest file name the usual file systems take, in bytes of UTF-8.
+inline constexpr qsizetype kMaxFileNameBytes = 255;
+
+// `base` shortened, when it must be, so that with `extension` (".pdf") and a
+// twin's " (9999)" it fits in kMaxFileNameBytes. The parts of `base` that
+// equal `kept` (most important first: the UPN, then the report set's name)
+// are cut last: first the rest (the pupil's name), each run of it from its
+// end and the longest first, then the kept parts from the last listed on.
+// Blanks and dashes that would end a cut part go with it. Cost: linear in
+// the base, times its parts.
+QString FitFileName(const QString& base, const QString& extension, const QStringList& kept);
 
 class OutputFileNames {
 public:

@@ -60,19 +60,23 @@ int PdfRenderWidth(int command, int page) {
     }
 }
 
-// A file name that the run has not used yet.
-QString FreshFileName(PdfRun& run, const QString& base) {
-    return run.folder + run.names.Take(base) + QStringLiteral(".pdf");
+// A file name that the run has not used yet, short enough for the file
+// system, cut elsewhere than in `kept` first.
+QString FreshFileName(PdfRun& run, const QString& base, const QStringList& kept) {
+    const QString extension = QStringLiteral(".pdf");
+    return run.folder + run.names.Take(FitFileName(base, extension, kept)) + extension;
 }
 
 QString PupilFileName(PdfRun& run, const PageSet& pages) {
     if (run.Preview()) return run.folder + QStringLiteral("preview.pdf");
-    return FreshFileName(run, KeepIdentifierChars(MergeFieldsFor(pages, outputCommands.pdfFileNameTemplate, true)));
+    return FreshFileName(run, KeepIdentifierChars(MergeFieldsFor(pages, outputCommands.pdfFileNameTemplate, true)),
+                         {KeepIdentifierChars(pages.pupil.currentStudentUpn),
+                          KeepIdentifierChars(pages.pupil.currentReportName)});
 }
 
 QString SingleFileName(PdfRun& run) {
     if (run.Preview()) return run.folder + QStringLiteral("preview.pdf");
-    return FreshFileName(run, KeepIdentifierChars(GetReportNameById(schoolRecords.currentReportId)));
+    return FreshFileName(run, KeepIdentifierChars(GetReportNameById(schoolRecords.currentReportId)), {});
 }
 
 QString FileOnly(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }

@@ -13,6 +13,7 @@
 #include "model/records_state.h"
 #include "model/school_details.h"
 #include "model/session_state.h"
+#include "text/statement_gaps.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -46,53 +47,27 @@ QString WithoutLevelCode(const QString& text) {
     return blank < 0 ? text : text.mid(blank + 1);
 }
 
-// The gap the teacher leaves after the sentence the caret follows (the
-// spaces between its mark and the caret); the school's rule when the caret
-// follows no such gap.
-QString SchoolsGap() { return schoolDetails.twospaces != 0 ? QStringLiteral("  ") : QStringLiteral(" "); }
-
-QString TeachersGapAtCaret() {
-    if (const PageItem* item = ActiveTextItem()) {
-        const QString& text = item->text;
-        const qsizetype caret =
-            qBound(qsizetype(0), qsizetype(qMin(item->selectionStart, item->selectionEnd)), text.size());
-        qsizetype mark = caret;
-        while (mark > 0 && text[mark - 1] == u' ') --mark;
-        if (mark < caret && mark > 0 && QStringView(u".?!").contains(text[mark - 1]))
-            return QString(caret - mark, u' ');
-    }
-    return SchoolsGap();
-}
-
-// Right after a word or a sentence the teacher typed without a blank, the
-// statement would run into it ("term.Grace reads..."): it gets the school's
-// gap after a sentence and one blank after a word.
-QString GapBeforeCaret() {
-    const PageItem* item = ActiveTextItem();
-    if (item == nullptr) return {};
-    const QString& text = item->text;
-    const qsizetype caret =
-        qBound(qsizetype(0), qsizetype(qMin(item->selectionStart, item->selectionEnd)), text.size());
-    if (caret == 0) return {};
-    const QChar before = text[caret - 1];
-    if (QStringView(u".?!").contains(before)) return SchoolsGap();
-    if (before.isLetterOrNumber() || QStringView(u",;:").contains(before)) return QStringLiteral(" ");
-    return {};
-}
-
 // A statement as the page takes it: no level code, a bullet line for a
-// leading "*", a gap from the text before it, the teacher's gap after a
-// sentence, the subject filled in.
+// leading "*", the subject filled in, with the gaps the text around it needs
+// (text/statement_gaps.h). Moves the item's selection to where it goes.
 QString StatementToInsert(const QString& statement) {
     QString text = WithoutLevelCode(statement);
-    if (text.startsWith(u'*')) {
+    const bool bullet = text.startsWith(u'*');
+    if (bullet) {
         qsizetype start = 1;
         while (start < text.size() && text[start] == u' ') ++start;
         text = QStringLiteral("\n[bullet]") + text.mid(start);
-    } else if (!text.isEmpty() && !text.front().isSpace()) {
-        text.prepend(GapBeforeCaret());
     }
-    if (text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?')) text += TeachersGapAtCaret();
+    PageItem* item = ActiveTextItem();
+    if (item != nullptr && MayEditText(*item) && !text.isEmpty()) {
+        const StatementGapRule rule{.endsSentence = text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?'),
+                                    .twoSpaces = schoolDetails.twospaces != 0};
+        const StatementSpot spot = SpotForStatement(item->text, item->selectionStart, item->selectionEnd, rule);
+        item->selectionStart = qint32(spot.start);
+        item->selectionEnd = qint32(spot.end);
+        if (!bullet && !text.front().isSpace()) text.prepend(spot.before);
+        text += spot.after;
+    }
     text.replace(QStringLiteral("[subject]"), editorChoices.lastSubject, Qt::CaseInsensitive);
     return text;
 }

@@ -40,10 +40,15 @@ class RtfFiles {
 public:
     explicit RtfFiles(const QString& folder) : folder_(AddTrailingSlash(folder)) {}
 
-    // The path written, or empty when the write failed.
-    QString Write(const QString& baseName, const QByteArray& bytes)
+    // The path written, or empty when the write failed. A name too long for
+    // the file system is cut elsewhere than in `kept` first.
+    QString Write(const QString& baseName, const QByteArray& bytes, const QStringList& kept = {})
     {
-        const QString path = folder_ + names_.Take(KeepIdentifierChars(baseName)) + QStringLiteral(".rtf");
+        const QString extension = QStringLiteral(".rtf");
+        QStringList keptChars;
+        for (const QString& part : kept) keptChars.append(KeepIdentifierChars(part));
+        const QString path =
+            folder_ + names_.Take(FitFileName(KeepIdentifierChars(baseName), extension, keptChars)) + extension;
         if (WriteFileAtomically(path, bytes)) {
             ++written_;
             lastWritten_ = path;
@@ -87,6 +92,9 @@ QString PupilFileBase(const PageSet& pages)
     return pages.pupil.currentStudentUpn + QStringLiteral(" - ") + OutputDisplayName(pages) + QStringLiteral(" - ") +
            pages.pupil.currentReportName;
 }
+
+// The parts of PupilFileBase that keep a pupil's file apart from the others.
+QStringList PupilFileKept(const PageSet& pages) { return {pages.pupil.currentStudentUpn, pages.pupil.currentReportName}; }
 
 bool RefuseOrChoose(bool allListed, const QString& batchscribeText, const QString& noPupilsText)
 {
@@ -144,10 +152,10 @@ void TextToWord(bool allListed)
             parts.append(part);
             return;
         }
-        lastPath = files.Write(PupilFileBase(pages), RtfExportDocument(reportName, {part}));
+        lastPath = files.Write(PupilFileBase(pages), RtfExportDocument(reportName, {part}), PupilFileKept(pages));
     });
     EndOutput();
-    if (single) lastPath = files.Write(reportName, RtfExportDocument(reportName, parts));
+    if (single) lastPath = files.Write(reportName, RtfExportDocument(reportName, parts), {reportName});
     const bool open = (single ? userSettings.OpenPDF != 0 : done == 1) && !lastPath.isEmpty();
     files.Tell(QStringLiteral("Text to Word"));
     if (open) OpenIfWritten(lastPath);
@@ -185,7 +193,8 @@ void MergeWithRtfDocument(bool allListed)
     QString lastPath;
     const int done = RunOutputLoop(nullptr, [&](int, const PageSet& pages) {
         lastPath =
-            files.Write(PupilFileBase(pages), MergeRtfTemplateBytes(templateBytes, RtfSectionsOf(pages.items)));
+            files.Write(PupilFileBase(pages), MergeRtfTemplateBytes(templateBytes, RtfSectionsOf(pages.items)),
+                        PupilFileKept(pages));
     });
     EndOutput();
     templateBytes = QByteArray();

@@ -15,6 +15,7 @@
 #include "render/page_measure.h"
 #include "render/report_text_hooks.h"
 #include "render/text_output.h"
+#include "text/field_merge.h"
 
 namespace qm {
 
@@ -291,10 +292,22 @@ bool TakeLineFeed(ReportTextRun& run) {
     return true;
 }
 
+// A figure field that prints nothing, with its "%" and brackets, is passed
+// over as a tag that leaves no trace; tags shown as written are shown whole.
+bool SkipUnprintedFigure(ReportTextRun& run, QStringView rest) {
+    if (userSettings.RenderCommands != 0 && ReportOnScreen(run)) return false;
+    const qsizetype gone = UnprintedFigureLength(run.page.pupil, rest);
+    if (gone == 0) return false;
+    run.pos += gone;
+    if (run.tagRunStart < 0) run.tagRunStart = run.tokenStart;
+    return true;
+}
+
 void TakeNextToken(ReportTextRun& run) {
     const QStringView rest = QStringView(run.text).mid(run.pos);
     const QStringView token = ReadNextWord(rest);
     run.tokenStart = run.placeFrom = run.pos;
+    if ((token.front() == u'[' || token.endsWith(u'(')) && SkipUnprintedFigure(run, rest)) return;
     run.word.clear();
     run.consumes = 0;
     run.tabWidth = -1;

@@ -230,8 +230,39 @@ void FindOpenBrackets(const QString& folded, QList<qsizetype>& opens)
 // Every tag starts with "[": the 54 tags are compared at the brackets of one
 // folded copy only, and a value is worked out only for a tag that is there.
 // Cost: tags x brackets short compares, plus a pass per tag found.
+// The field tag `tag` names (brackets included, any case), or nullptr.
+const FieldTag* FieldOfTag(QStringView tag)
+{
+    const QString folded = FoldCase(tag.toString());
+    const auto& texts = FieldTagTexts();
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] == folded) return &kFieldTags[i];
+    return nullptr;
+}
+
+// The unprinted figures with their "%" and brackets taken out. One pass.
+void DropUnprintedFigures(const OpenPupilValues& pupil, QString& text)
+{
+    if (!pupil.currentStudentPercentsUnknown || !text.contains(QLatin1String("%]"))) return;
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c != u'[' && c != u'(' && c != u' ') continue;
+        const qsizetype gone = UnprintedFigureLength(pupil, QStringView(text).sliced(at));
+        if (gone == 0) continue;
+        out.append(QStringView(text).sliced(copied, at - copied));
+        copied = at + gone;
+        at = copied - 1;
+    }
+    if (copied == 0) return;
+    out.append(QStringView(text).sliced(copied));
+    text = out;
+}
+
 void MergeFieldTags(const OpenPupilValues& pupil, QString& text)
 {
+    DropUnprintedFigures(pupil, text);
     QString folded = FoldCase(text);
     QList<qsizetype> opens;
     FindOpenBrackets(folded, opens);
@@ -372,6 +403,24 @@ QString MergeReportFields(const OpenPupilValues& pupil, const QString& text, boo
     MergeFieldTags(pupil, merged);
     if (choices) MergeChoices(pupil, merged);
     return merged;
+}
+
+qsizetype UnprintedFigureLength(const OpenPupilValues& pupil, QStringView text)
+{
+    qsizetype at = 0;
+    if (text.startsWith(u" (")) at = 2;
+    else if (text.startsWith(u'(')) at = 1;
+    if (at >= text.size() || text[at] != u'[') return 0;
+    const qsizetype close = text.indexOf(u']', at);
+    if (close < 0) return 0;
+    const QStringView tag = text.sliced(at, close + 1 - at);
+    if (!tag.endsWith(u"%]")) return 0;
+    const FieldTag* field = FieldOfTag(tag);
+    if (field == nullptr || !FieldValue(pupil, field->field).isEmpty()) return 0;
+    qsizetype end = close + 1;
+    if (end < text.size() && text[end] == u'%') ++end;
+    if (at == 0) return end;
+    return end < text.size() && text[end] == u')' ? end + 1 : 0;
 }
 
 bool IsMergeFieldTag(const QString& tag)

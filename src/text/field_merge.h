@@ -6,6 +6,7 @@
 // on request, the pupil's choice of "/"-separated alternatives.
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 namespace qm {
@@ -22,6 +23,13 @@ struct StudentRecord;
 QString MergeReportFields(const QString& text, bool choices);
 // The same for `pupil`.
 QString MergeReportFields(const OpenPupilValues& pupil, const QString& text, bool choices);
+
+// A field that prints no figure (a percentage of no sessions) takes its own
+// "%" and the brackets around it with it: the length of what goes unprinted
+// at the start of `text` for `pupil`, else 0. At a field tag, the tag and a
+// "%" right after it; at "(" or " (", the bracket, such a field and its "%"
+// and the ")" right after them, nothing else inside. Cost: one tag look-up.
+qsizetype UnprintedFigureLength(const OpenPupilValues& pupil, QStringView text);
 
 // Whether `tag`, brackets included and in any case, is one of the field tags
 // or terminology tokens the merge replaces ("[Forename]", "[$,Student]").

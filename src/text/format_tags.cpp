@@ -43,6 +43,18 @@ bool CloseTagAfter(QStringView text, qsizetype position, QStringView closeTag, Q
     return false;
 }
 
+bool IsFormatTag(QStringView tag) {
+    if (tag.size() < 3 || tag.front() != u'[' || tag.back() != u']') return false;
+    QStringView name = tag.sliced(1, tag.size() - 2);
+    if (name.startsWith(u'/')) name = name.sliced(1);
+    else if (const qsizetype comma = name.indexOf(u','); comma >= 0)
+        return name.first(comma).trimmed().compare(u"font", Qt::CaseInsensitive) == 0;
+    if (name.compare(u"font", Qt::CaseInsensitive) == 0) return true;
+    for (QStringView known : kFormatNames)
+        if (name.compare(known, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 QString StripFormatTags(const QString& text) {
     QString result = text;
     for (QStringView name : kFormatNames) {

@@ -20,6 +20,10 @@ bool OpenTagBefore(QStringView text, qsizetype position, QStringView openTag, QS
 // `closeTag` starts before `openTag` does.
 bool CloseTagAfter(QStringView text, qsizetype position, QStringView closeTag, QStringView openTag);
 
+// Whether `tag` (brackets included) is a style, colour or font tag, opening
+// or closing: a tag that draws nothing of its own.
+bool IsFormatTag(QStringView tag);
+
 // The text without its style and colour tags; other bracketed text such as
 // "[bullet]" stays.
 QString StripFormatTags(const QString& text);

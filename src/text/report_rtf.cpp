@@ -62,7 +62,8 @@ QString MarkCharacter(const QString& name, const QStringList& fields)
     const qint64 n = fields.size() > 1 ? ReadMarkupInteger(fields[1].trimmed().toLower()) : 0;
     if (name == QLatin1String("tick")) return QString(QChar(0x2713));
     if (name == QLatin1String("cross")) return QString(QChar(0x2717));
-    // The page's faces 4 and 5 frown; 1 to 3 and any other number smile.
+    // Faces 1 and 2 grin and 4 and 5 frown on the page; the neutral 3 ("ok",
+    // "Satisfactory"), which also stands for any other number, goes with the smiles.
     if (name == QLatin1String("smile")) return QString(QChar(n == 4 || n == 5 ? 0x2639 : 0x263A));
     if (name == QLatin1String("bullet")) return QString(QChar(0x2022));
     return QString();

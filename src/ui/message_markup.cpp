@@ -35,6 +35,23 @@ qsizetype TokenLength(const QString& text, qsizetype at) {
     return end - at;
 }
 
+// How many characters of `word` fill a line `room` wide: as many as fit,
+// back to just after a "/", "-", "_" or "." when one is in the second half,
+// and always at least one.
+qsizetype PieceThatFits(const QString& word, int room) {
+    qsizetype low = 1;
+    qsizetype high = word.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (tk::TextWidth(word.left(mid)) <= room) low = mid;
+        else high = mid - 1;
+    }
+    for (qsizetype at = low; at > low / 2; --at)
+        if (QStringView(u"/-_.").contains(word[at - 1])) return at;
+    if (low < word.size() && word[low].isLowSurrogate()) --low;
+    return std::max<qsizetype>(low, 1);
+}
+
 // Applies a code token; false when the token is a word.
 bool ApplyCode(const QString& token, int left, MarkupPen& pen) {
     if (token.size() == 1 && token[0] == QLatin1Char('\r')) {
@@ -80,9 +97,23 @@ int DrawMessageMarkup(int top, int left, int right, const QString& text, int dra
         QString word = token;
         double width = tk::TextWidth(word);
         if (pen.x + width > right) {
+            if (pen.x > left) {
+                pen.x = left;
+                pen.y += pen.height;
+            }
+            while (word.startsWith(QLatin1Char(' '))) word.remove(0, 1);
+            width = tk::TextWidth(word);
+        }
+        // A word wider than a whole line (a long path) goes on in pieces,
+        // line by line, rather than past the edge.
+        while (width > right - left && pen.y <= kMaxMarkupHeight) {
+            const qsizetype fits = PieceThatFits(word, right - left);
+            if (draw == 1)
+                tk::DrawText(pen.x, top + pen.y - qRound(tk::TextHeight()), word.left(fits), pen.colour, 255,
+                             background);
+            word.remove(0, fits);
             pen.x = left;
             pen.y += pen.height;
-            while (word.startsWith(QLatin1Char(' '))) word.remove(0, 1);
             width = tk::TextWidth(word);
         }
         if (draw == 1 && !word.isEmpty())

@@ -215,6 +215,64 @@ TEST_F(BuiltInLayoutPages, EachPrintsAsAReportASchoolCouldSendHome) {
     }
 }
 
+// The lines of text an output draws, as the renderers hand them on to the
+// toolkit.
+class DrawnLines final : public TextOutput {
+public:
+    QStringList lines;
+
+    bool SelectFont(int slot, double size) override { return tk::SelectFont(slot, size); }
+    double TextWidth(const QString& text) override { return tk::TextWidth(text); }
+    double TextHeight() override { return tk::TextHeight(); }
+    void DrawText(double x, double y, const QString& text, quint32 colour) override {
+        if (y != lastY_ || x < lastX_) lines.append(QString());
+        lines.last() += text;
+        lastY_ = y;
+        lastX_ = x;
+        tk::DrawText(x, y, text, colour);
+    }
+    void FillBox(double x, double y, double width, double height, quint32 colour, int alpha) override {
+        tk::FillBox(x, y, width, height, colour, alpha);
+    }
+    void FillBoxWithText(const BoxArea& box, quint32 background, std::span<const BoxLine> boxLines, quint32 colour,
+                         const BoxArea& coveredNext) override {
+        for (const BoxLine& line : boxLines) lines.append(line.text);
+        TextOutput::FillBoxWithText(box, background, boxLines, colour, coveredNext);
+    }
+    void DrawParagraph(double x, double y, double width, double height, const QString& text, quint32 colour,
+                       ParagraphAlign align) override {
+        lines.append(text.split(u'\n'));
+        TextOutput::DrawParagraph(x, y, width, height, text, colour, align);
+    }
+
+private:
+    double lastY_ = -1e9;
+    double lastX_ = 1e9;
+};
+
+// With no sessions recorded a percentage prints no figure: it takes its "%"
+// and its brackets with it, on every page the layouts print.
+TEST_F(BuiltInLayoutPages, NoSessionsLeavesNoBarePercentSign) {
+    StudentRecord& pupil = schoolRecords.studentList.first();
+    pupil.attended = pupil.late = pupil.unauthorised = pupil.total = 0;
+    static const QRegularExpression bare(u"(^|[^0-9])%|\\(\\s*\\)"_s);
+    int attendanceLines = 0;
+    for (const Printed& l : kLayouts) {
+        SCOPED_TRACE(l.name);
+        DrawnLines drawn;
+        {
+            // The pages are drawn as they are composed for output.
+            ScopedTextOutput recording(drawn);
+            ASSERT_GT(BuildPage(l.name), 0);
+        }
+        for (const QString& line : drawn.lines) {
+            if (line.contains(u"attendance"_s, Qt::CaseInsensitive) || line.contains(u"absences"_s)) ++attendanceLines;
+            EXPECT_FALSE(bare.match(line).hasMatch()) << line.toStdString();
+        }
+    }
+    EXPECT_GT(attendanceLines, 5) << "the layouts' attendance lines were read";
+}
+
 // A booklet is one folded sheet while the reports keep near their word
 // limits: a report a little past them must not add pages, and one well past
 // them adds only what it needs, never a page holding a single section.

@@ -333,5 +333,37 @@ TEST_F(PdfOutput, SeparateFilesThatFailAreListedInOneWarning) {
     EXPECT_EQ(parts[1], QStringLiteral("2 PDF files were saved in:\r") + outFolder) << "and where the others went";
 }
 
+// Names longer than the file system takes still give every pupil a PDF:
+// cut to fit, with the UPN and the set's name whole.
+TEST_F(PdfOutput, LongNamesAreCutToFitAndEveryPupilGetsAFile) {
+    QStringList upns;
+    for (int row : {0, 1}) {
+        const qint32 id = ListedStudentRows()[size_t(row)].id;
+        for (StudentRecord& p : schoolRecords.studentList) {
+            if (p.id != id) continue;
+            p.forename = QStringLiteral("Anastasia-Guinevere-Persephone ") + QString(100, u'q');
+            p.surname = QStringLiteral("Fotheringham-Montgomery-") + QString(150, u'z');
+            upns.append(p.upn);
+        }
+    }
+    ASSERT_EQ(upns.size(), 2);
+    upns.sort();
+    MarkRows({0, 1});
+    ReportAsPdf(91, kSeparate);
+    const QStringList written = PdfFilesOut();
+    ASSERT_EQ(written.size(), 2) << Messages().join(u'|').toStdString();
+    const QString set = KeepIdentifierChars(GetReportNameById(schoolRecords.currentReportId));
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(written[row].toStdString());
+        EXPECT_LE(written[row].toUtf8().size(), 255);
+        EXPECT_TRUE(written[row].startsWith(upns[row] + QStringLiteral(" - ")));
+        EXPECT_TRUE(written[row].endsWith(QStringLiteral(" - ") + set + QStringLiteral(".pdf")));
+        test::ExpectQpdfAccepts(outFolder + written[row]);
+    }
+    EXPECT_TRUE(recorded.Headlines().filter(QStringLiteral("Report as PDF")).size() == 1 &&
+                Messages().last().startsWith(QStringLiteral("2 PDF files were saved in:")))
+        << Messages().join(u'|').toStdString();
+}
+
 }  // namespace
 }  // namespace output_test

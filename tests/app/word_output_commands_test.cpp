@@ -308,6 +308,44 @@ TEST_F(WordOutput, RepeatedAndEmptyNamesGetFilesOfTheirOwn) {
     EXPECT_EQ(WrittenFiles(), QStringList{QStringLiteral("report.rtf")});
 }
 
+// Names longer than the file system takes still give every pupil a file:
+// cut to fit, with the UPN and the set's name whole.
+TEST_F(WordOutput, LongNamesAreCutToFitAndEveryPupilGetsAFile) {
+    const std::vector<qint32> listed = ListedIds();
+    const QString forename = QStringLiteral("Anastasia-Guinevere-Persephone ") + QString(100, u'q');
+    const QString surname = QStringLiteral("Fotheringham-Montgomery-") + QString(150, u'z');
+    QStringList upns;
+    for (int row : {0, 1}) {
+        StudentRecord& p = Pupil(listed[size_t(row)]);
+        p.forename = forename;
+        p.surname = surname;
+        upns.append(p.upn);
+    }
+    ASSERT_NE(upns[0], upns[1]);
+    MarkRows({1});
+    reportPage.currentStudentId = listed[0];
+    recorded.answers = {kAnswerNo};
+    Answer({Folder()});
+    Post(93);
+    const QStringList files = WrittenFiles();
+    ASSERT_EQ(files.size(), 2) << files.join(u'|').toStdString();
+    upns.sort();
+    for (int row : {0, 1}) {
+        const QString& file = files[row];
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_LE(file.toUtf8().size(), 255);
+        EXPECT_TRUE(file.startsWith(upns[row] + QStringLiteral(" - ") + FormatDisplayName(forename, surname).left(20)));
+        EXPECT_TRUE(file.endsWith(QStringLiteral(" - Spring 2025.rtf")));
+        QFile written(out.path() + u'/' + file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith("{\\rtf1"));
+    }
+    ASSERT_FALSE(recorded.messages.empty());
+    EXPECT_TRUE(recorded.messages.back().notice.text.startsWith(
+        QStringLiteral("Text to Word") + kWordEsc + QStringLiteral("2 Word documents were saved in:")))
+        << Messages().join(u'|').toStdString();
+}
+
 TEST_F(WordOutput, FilesThatCannotBeWrittenAreToldOnceAndNotOpened) {
     const std::vector<qint32> listed = ListedIds();
     const StudentRecord& second = Pupil(listed[1]);

@@ -164,6 +164,7 @@ TEST(CsvImportRowsInPieces, EveryPieceSizeGivesTheRowsOfTheWholeText) {
         {"UTF-16 without mark", Utf16Bytes(u"UPN,Name\r\na1,Zo\u00EB\r\n\r\nb2,Bo\r\n"_s, true), true},
         {"Latin-1", "UPN,Name\r\na1,Zo\xEB\r\nb2,\xC5sa", false},
         {"no header", "Ref,Attended\r\nA1,3\r\n", false},
+        {"line breaks inside quotes", "UPN,Name,Note\r\na1,Ann,\"one\r\ntwo\rthree\"\r\nb2,\"B\"\"o\nb\",x\r\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

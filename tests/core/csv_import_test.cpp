@@ -193,7 +193,7 @@ TEST(CsvImportFields, QuotesGroupCommasAndFieldsAreTrimmed) {
         {u"A1,\"1,5\",3"_s, 2, u"3"_s},
         {u" a1 ,\t Ann \t"_s, 1, u"Ann"_s},
         {u"a,\"p1@x.org, p2@x.org\""_s, 1, u"p1@x.org, p2@x.org"_s},
-        {u"a,\"\"\"Bo\"\"\""_s, 1, u"Bo"_s},
+        {u"a,\"\"\"Bo\"\"\""_s, 1, u"\"Bo\""_s},  // a doubled quote inside quotes is a quote
         {u"a,b"_s, 2, QString()},
         {u"a,b,"_s, 2, QString()},
         {u"a,b"_s, -1, QString()},
@@ -203,6 +203,42 @@ TEST(CsvImportFields, QuotesGroupCommasAndFieldsAreTrimmed) {
         EXPECT_EQ(CsvField(c.line, c.column), c.field) << c.line.toStdString() << " #" << c.column;
     EXPECT_EQ(CsvLineContent(u" ,\"Smith, John\", "_s), u"Smith John"_s);
     EXPECT_EQ(CsvLineContent(u",\"\","_s), QString());
+}
+
+// The usual quoting: a field that starts with a double quote runs to the
+// quote that closes it, over commas and line breaks of every kind; inside it
+// a doubled quote is a quote. A quote inside an unquoted field is itself.
+TEST(CsvImportFields, QuotedFieldsHoldCommasLineBreaksAndQuotes) {
+    struct Case {
+        const char* what;
+        QString text;
+        std::vector<CsvRow> rows;
+        std::vector<QString> notes;  // the third field of each row
+    };
+    const std::vector<Case> cases = {
+        {"LF inside quotes", u"UPN,Name,Note\na1,Ann,\"Flat 2\nHigh St\"\nb2,Bob,x\n"_s,
+         {{u"a1,Ann,\"Flat 2\nHigh St\""_s, 2}, {u"b2,Bob,x"_s, 4}}, {u"Flat 2\nHigh St"_s, u"x"_s}},
+        {"CR LF and a lone CR inside quotes", u"UPN,Name,Note\r\na1,Ann,\"one\r\ntwo\rthree\"\r\nb2,Bob,y"_s,
+         {{u"a1,Ann,\"one\r\ntwo\rthree\""_s, 2}, {u"b2,Bob,y"_s, 5}}, {u"one\r\ntwo\rthree"_s, u"y"_s}},
+        {"a break, a comma and a doubled quote", u"UPN,Name,Note\na1,Ann,\"said \"\"hi,\nthere\"\"\"\n"_s,
+         {{u"a1,Ann,\"said \"\"hi,\nthere\"\"\""_s, 2}}, {u"said \"hi,\nthere\""_s}},
+        {"a quote inside an unquoted field", u"UPN,Name,Note\na1,O\"Neil,5\" tall\nb2,Bob,z\n"_s,
+         {{u"a1,O\"Neil,5\" tall"_s, 2}, {u"b2,Bob,z"_s, 3}}, {u"5\" tall"_s, u"z"_s}},
+        {"blanks before the opening quote", u"UPN,Name,Note\na1, Ann , \"x,\ny\"\n"_s,
+         {{u"a1, Ann , \"x,\ny\""_s, 2}}, {u"x,\ny"_s}},
+        {"a quoted header cell with a comma", u"\"UPN, pupil\",Name,Note\na1,Ann,w\n"_s,
+         {{u"a1,Ann,w"_s, 2}}, {u"w"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CsvTable table = ReadCsvTable(c.text);
+        ASSERT_TRUE(table.found);
+        EXPECT_EQ(table.columns.size(), 3u);
+        EXPECT_EQ(Rows(table), c.rows);
+        std::vector<QString> notes;
+        for (const ImportLine& row : table.rows) notes.push_back(CsvField(row.text, 2));
+        EXPECT_EQ(notes, c.notes);
+    }
 }
 
 TEST(CsvImportFields, ARowIsReadByNameListAndNoColumnGivesNothing) {

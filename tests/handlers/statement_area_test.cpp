@@ -481,6 +481,7 @@ TEST_F(StatementArea, AnInsertedStatementEndsWithTheTeachersOwnGap) {
         const char* before;
         int twoSpaces;
         const char* after;
+        int caret = -1;  // the text's end
     } cases[] = {
         {"Great term. ", 1, "Great term. [Forename] reads with expression. "},
         {"Great term.  ", 0, "Great term.  [Forename] reads with expression.  "},
@@ -495,6 +496,12 @@ TEST_F(StatementArea, AnInsertedStatementEndsWithTheTeachersOwnGap) {
         {"Great term,", 0, "Great term, [Forename] reads with expression. "},
         {"Great term\n", 0, "Great term\n[Forename] reads with expression. "},
         {"(", 0, "([Forename] reads with expression. "},
+        // After a closing bracket or quote as after what it closes.
+        {"She tried (hard)", 0, "She tried (hard) [Forename] reads with expression. "},
+        {"\"wow\"", 1, "\"wow\" [Forename] reads with expression.  "},
+        {"It was (great!)", 1, "It was (great!)  [Forename] reads with expression.  "},
+        // Inside a word it goes after the word.
+        {"Great term.", 1, "Great term.  [Forename] reads with expression.  ", 8},
     };
     View(kFavouritesToggle);
     for (const auto& c : cases) {
@@ -502,7 +509,8 @@ TEST_F(StatementArea, AnInsertedStatementEndsWithTheTeachersOwnGap) {
         schoolDetails.twospaces = c.twoSpaces;
         ListStatementsOf({u"Other"_s, u"[Forename] reads with expression."_s});
         item->text = QString::fromUtf8(c.before);
-        item->caret = item->selectionStart = item->selectionEnd = qint32(item->text.size());
+        item->caret = item->selectionStart = item->selectionEnd =
+            c.caret < 0 ? qint32(item->text.size()) : c.caret;
         DoubleClickEntry(1);
         EXPECT_EQ(item->text, QString::fromUtf8(c.after));
     }

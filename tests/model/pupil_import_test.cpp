@@ -397,6 +397,21 @@ TEST_F(PupilImportTest, CsvNameColumns) {
     }
 }
 
+// A school's export with an address or a note in quotes over several lines
+// gives one pupil a row, each with all of its cells.
+TEST_F(PupilImportTest, AQuotedLineBreakStaysInsideItsRow) {
+    UseCsvForms();
+    const ImportBatch batch = RowsOfCsv(u"UPN,Forename,Surname,Address,Year\r\n"
+                                        u"A1,tom,baker,\"2 Mill Lane\r\nOxford\",Year 5\r\n"
+                                        u"A2,ann,\"jones\",\"Note:\n\"\"quiet\"\"\",Year 5\r\n"_s);
+    ASSERT_EQ(batch.rows.size(), 2u);
+    EXPECT_EQ(RowCells(batch.rows[0]).mid(0, 4), (QStringList{u"A1"_s, u"Tom"_s, u"Tom"_s, u"Baker"_s}));
+    EXPECT_EQ(batch.rows[0].form, u"Oak"_s);
+    EXPECT_EQ(RowCells(batch.rows[1]).mid(0, 4), (QStringList{u"A2"_s, u"Ann"_s, u"Ann"_s, u"Jones"_s}));
+    EXPECT_EQ(batch.rows[1].form, u"Oak"_s);
+    EXPECT_EQ(batch.counts.added, 2);
+}
+
 TEST_F(PupilImportTest, CsvRowsWithoutAForenameAreSkippedAndMissingUpnsCounted) {
     UseCsvForms();
     const ImportBatch batch = RowsOfCsv(

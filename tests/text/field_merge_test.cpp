@@ -155,8 +155,12 @@ TEST_F(FieldMergeTest, AttendanceThatCannotBeAPercentage)
         pupil.total = c.total;
         Open(LocalNoon(2024, 3, 4));
         SCOPED_TRACE(c.counts);
+        // A percentage that prints no figure takes its own "%" and brackets with it.
         ExpectMerges({{"Percent attendance: [attended%]%|[authorised%]|[unauthorised%]|[late%]|[absences%]", false,
-                       "Percent attendance: %||||"},
+                       "Percent attendance: ||||"},
+                      {"Absences: 3 ([unauthorised%]%)\\Late: [Late%]%.", false, "Absences: 3\\Late: ."},
+                      {"a ([late%]%) b ([absences%]) c (x [attended%]%) d ([attended%]%", false,
+                       "a b c (x ) d ("},
                       {"[attended] [authorised] [absences] [total]", false, c.counts}});
     }
     // Every session attended is still a whole attendance.
@@ -165,7 +169,8 @@ TEST_F(FieldMergeTest, AttendanceThatCannotBeAPercentage)
     pupil.unauthorised = 0;
     pupil.total = 124;
     Open(LocalNoon(2024, 3, 4));
-    ExpectMerges({{"[attended%] [absences%]", false, "100 0"}});
+    ExpectMerges({{"[attended%] [absences%]", false, "100 0"},
+                  {"[attended%]% ([absences%]%) [late%]%", false, "100% (0%) 0%"}});
     // Late after registers close counts as missed: more lates than sessions attended can be true.
     pupil.attended = 10;
     pupil.late = 12;

@@ -82,6 +82,9 @@ TEST_F(ReportRtfTest, ConvertMarkupToRtf)
         {QStringLiteral("[tick] [TICK,3] [cross,2] [smile] [smile,1] [smile,5] [bullet] [bullet,7]"),
          "\\u10003\\'3f \\u10003\\'3f \\u10007\\'3f \\u9786\\'3f \\u9786\\'3f \\u9785\\'3f \\u8226\\'3f "
          "\\u8226\\'3f"},
+        // A face's character has its mood: the grins and the neutral face smile, the frowns frown.
+        {QStringLiteral("[smile,1][smile,2][smile,3][smile,4][smile,5][smile,9]"),
+         "\\u9786\\'3f\\u9786\\'3f\\u9786\\'3f\\u9785\\'3f\\u9785\\'3f\\u9786\\'3f"},
         {QStringLiteral("[b][tick][/b] [he/she] [x [cross]"), "{\\b \\u10003\\'3f} Tom [x \\u10007\\'3f"},
         // Control characters stand in for the markup while the text is escaped:
         // typed ones are dropped so they cannot become control words.

@@ -632,17 +632,50 @@ TEST_F(Markup, WordsWrapAtTheRightEdgeAndTheHeightIsCapped) {
     for (int i = 0; i < 200; ++i) many += QStringLiteral("word ");
     const int wrapped = DrawMessageMarkup(8, 4, 748, many, 0);
     const int oneLine = DrawMessageMarkup(8, 4, 748, QStringLiteral("word word"), 0);
-    // A word wider than the line leaves an empty line above it.
+    // A word wider than the line goes on over the lines it needs.
     const int wide = DrawMessageMarkup(8, 4, 60, QStringLiteral("Unbreakableword"), 0);
+    const int wideWidth = qRound(tk::TextWidth(QStringLiteral("Unbreakableword")));
     const int capped = DrawMessageMarkup(8, 4, 748, QString(2000, QLatin1Char('\r')), 0);
     const int empty = DrawMessageMarkup(8, 4, 748, QString(), 0);
     tk::StopDrawing();
     EXPECT_EQ(oneLine, h);
     EXPECT_GT(wrapped, 5 * h);
     EXPECT_EQ(wrapped % h, 0);
-    EXPECT_EQ(wide, 2 * h);
+    EXPECT_GE(wide, (wideWidth + 55) / 56 * h);
+    EXPECT_LE(wide, (wideWidth / 56 + 3) * h);
     EXPECT_EQ(capped, kMaxMarkupHeight);
     EXPECT_EQ(empty, h);
+}
+
+// A message with a path longer than a line, as a file that could not be
+// written is told, is wrapped inside the window's edge, not cut at it, and
+// every character of it is drawn.
+TEST_F(Markup, AWordLongerThanALineWrapsInsideTheEdge) {
+    const int h = LineHeight();
+    const QString path = QStringLiteral("/home/teacher/Reports/A123456789012 - ") + QString(80, u'W') +
+                         QStringLiteral("-Fotheringham-Montgomery - Spring Term 2025.pdf");
+    for (const QString& text : {path, QStringLiteral("These files could not be saved:\r\r") + path,
+                                QStringLiteral("Before ") + path + QStringLiteral(" after")}) {
+        SCOPED_TRACE(text.toStdString());
+        int height = 0;
+        const QImage image = DrawnMarkup(text, &height);
+        const MessageInk ink = InkOf(image, Blackish);
+        ASSERT_GT(ink.count, 100);
+        EXPECT_LE(ink.right, 748) << "nothing past the edge";
+        tk::StartDrawingScratch();
+        tk::SelectFont(kMessageFont);
+        const int oneLine = qRound(tk::TextWidth(path));
+        tk::StopDrawing();
+        EXPECT_GE(height, (oneLine + 743) / 744 * h) << "the lines the path needs";
+        EXPECT_GT(ink.bottom, 8 + h) << "drawn on more than one line";
+    }
+    // Measured and drawn alike: the same height either way.
+    tk::StartDrawingScratch();
+    const int measured = DrawMessageMarkup(8, 4, 748, path, 0);
+    tk::StopDrawing();
+    int drawn = 0;
+    DrawnMarkup(path, &drawn);
+    EXPECT_EQ(measured, drawn);
 }
 
 TEST_F(Requester, TheGrabOfALongMarkedUpMessageReadsRight) {

@@ -331,9 +331,10 @@ bool Smile(QImage& img, const Args& a, QString&) {
     const int n = a.size() == 1 ? a[0].toInt(&ok) : 0;
     if (!ok || n < 1 || n > 5)
         return false;
-    static const QColor faces[5] = {QColor(0xef, 0x29, 0x29), QColor(0xf5, 0x79, 0x00),
-                                    QColor(0xed, 0xd4, 0x00), QColor(0x8a, 0xe2, 0x34),
-                                    QColor(0x4e, 0x9a, 0x06)};
+    // Face 1 is the happiest ("Outstanding" in the key), face 5 the saddest.
+    static const QColor faces[5] = {QColor(0x4e, 0x9a, 0x06), QColor(0x8a, 0xe2, 0x34),
+                                    QColor(0xed, 0xd4, 0x00), QColor(0xf5, 0x79, 0x00),
+                                    QColor(0xef, 0x29, 0x29)};
     const QColor c = faces[n - 1];
     IconPainter p(&img);
     const QRectF face(2.5, 2.5, 27, 27);
@@ -344,7 +345,7 @@ bool Smile(QImage& img, const Args& a, QString&) {
     p.setBrush(kInk);
     p.drawEllipse(QRectF(10, 9.5, 3.5, 4.5));
     p.drawEllipse(QRectF(18.5, 9.5, 3.5, 4.5));
-    const qreal bend = (n - 3) * 3.5;  // -7 (frown) to +7 (grin)
+    const qreal bend = (3 - n) * 3.5;  // +7 (grin) to -7 (frown)
     QPainterPath mouth;
     mouth.moveTo(9.5, 20.5 - bend / 3);
     mouth.quadTo(16, 20.5 + bend, 22.5, 20.5 - bend / 3);

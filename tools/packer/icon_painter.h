@@ -7,7 +7,7 @@
 //   letters:COLOUR:TEXT     white letters on a coloured rounded square
 //   tick:COLOUR  cross:COLOUR  arrow:up|down|left|right:COLOUR
 //   shape:disc|ring|square|box|frame|round|star|heart|diamond:COLOUR
-//   smile:1..5              faces from sad to happy
+//   smile:1..5              faces from happy (a green grin) to upset (a red frown)
 //   bullet:0..15            list bullets
 //   page:COLOUR:TOP:BOTTOM  a sheet with a band between fractions of its height
 //   sheet:portrait|landscape   margins:COLOUR   stack   grid:COLOUR
