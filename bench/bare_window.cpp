@@ -3,8 +3,8 @@
 // when its libraries are loaded, "painted <monotonic ns> <VmHWM kB>" at its
 // first paint; with "--idle SECONDS" it then rests that long and prints what
 // resting cost ("idle <CPU %> <wake-ups a second>"). "--fields" puts a label
-// and two fields in the window, the least a login window shows; "--size WxH"
-// sizes it (582x300 unless given); "--stay" keeps it open until it is ended.
+// and two fields in the window, the least a login window shows, and
+// "--written" a written sentence in the first of them; "--size WxH" sizes it (582x300 unless given); "--stay" keeps it open until it is ended.
 
 #include "bench_process.h"
 
@@ -29,11 +29,12 @@ __attribute__((constructor(101))) void MarkLoaded() { loadedNs = bench::Monotoni
 int main(int argc, char** argv) {
     std::printf("at loaded %lld\n", static_cast<long long>(loadedNs));
     double idleSeconds = 0;
-    bool fields = false, stay = false;
+    bool fields = false, stay = false, written = false;
     int width = 582, height = 300;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fields") == 0) fields = true;
         if (std::strcmp(argv[i], "--stay") == 0) stay = true;
+        if (std::strcmp(argv[i], "--written") == 0) written = true;
         if (i + 1 >= argc) continue;
         if (std::strcmp(argv[i], "--idle") == 0) idleSeconds = std::atof(argv[i + 1]);
         if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
@@ -46,7 +47,12 @@ int main(int argc, char** argv) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(new QLabel(QStringLiteral("Sign in with your school's licence")));
         auto* form = new QFormLayout;
-        form->addRow(QStringLiteral("User name"), new QLineEdit);
+        auto* first = new QLineEdit;
+        // As long as a report box's line: the field scrolls, as a box wraps.
+        if (written)
+            first->setText(QStringLiteral("Sam has worked hard this term and reads with growing confidence and "
+                                          "expression; his written work shows care"));
+        form->addRow(QStringLiteral("User name"), first);
         auto* password = new QLineEdit;
         password->setEchoMode(QLineEdit::Password);
         form->addRow(QStringLiteral("Password"), password);

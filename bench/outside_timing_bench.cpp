@@ -8,10 +8,12 @@
 //   way in the same rounds, interleaved: a bare window with a label and two
 //   fields (goal: at most 1.2 times its launch) and an empty window.
 // - BM_SignedInByDamage: signed in to the stand-in's demo school: a keystroke
-//   in a written report box to the first drawing after it (goal: median
-//   under 10 ms), the same for the first letter into an empty report, and
-//   for a bare QLineEdit typed in the same session, each key once the window
-//   is still; reopening a pupil already open once, by a click on its name, to
+//   at the end of a written report box (Ctrl+End, where a teacher goes on
+//   writing) to the first drawing after it (goal: median under 10 ms), the
+//   same for the first letter into an empty report, each against a bare
+//   QLineEdit typed the same way in the same session (at the end of a written
+//   text, and empty; goal: at most 1.2 times), each key once the window is
+//   still; reopening a pupil already open once, by a click on its name, to
 //   the last drawing before a pause of three frames (goal: median under
 //   16 ms); the main window at rest with auto-save on, CPU and wake-ups of
 //   every thread from /proc (goals: under 0.1 % of a core, under 2 a
@@ -87,6 +89,14 @@ double Median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The median of the letters (parity 0) or of the BackSpaces (1) of keys typed
+// in turn by TypeKeys, over sessions of an even number of keys each.
+double KeyMedian(const std::vector<double>& ms, size_t parity) {
+    std::vector<double> kind;
+    for (size_t i = parity; i < ms.size(); i += 2) kind.push_back(ms[i]);
+    return Median(kind);
 }
 
 double LoadAverage() {
@@ -343,6 +353,15 @@ public:
         XFlush(display_);
         return at;
     }
+    // A key with Control held.
+    qint64 ControlKey(KeySym symbol) {
+        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+        XTestFakeKeyEvent(display_, control, True, CurrentTime);
+        const qint64 at = Key(symbol);
+        XTestFakeKeyEvent(display_, control, False, CurrentTime);
+        XFlush(display_);
+        return at;
+    }
     // What a window manager does for the window a teacher works in.
     void Focus(Window window) {
         XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
@@ -559,21 +578,24 @@ std::string TypeKeys(Screen& screen, Window window, std::vector<double>& ms) {
 }
 
 // The bare window's first field (a QLineEdit, which has the focus when it is
-// shown), typed into as the program's box is.
-std::string LineEditKeys(Screen& screen, const bench::PrivateXServer& x, const QString& folder,
+// shown), typed into as the program's box is: at the end of a written text
+// (End first), or empty.
+std::string LineEditKeys(Screen& screen, const bench::PrivateXServer& x, const QString& folder, bool written,
                          std::vector<double>& ms) {
     Child child;
     Window window = 0;
-    if (LaunchToFirstDrawing(screen, child, bench::BareWindowProgram(),
-                             {QStringLiteral("--fields"), QStringLiteral("--stay")}, OnServer(x, folder), folder, 200,
+    QStringList arguments = {QStringLiteral("--fields"), QStringLiteral("--stay")};
+    if (written) arguments << QStringLiteral("--written");
+    if (LaunchToFirstDrawing(screen, child, bench::BareWindowProgram(), arguments, OnServer(x, folder), folder, 200,
                              &window) <= 0)
         return "the bare line edit was not drawn";
     screen.Focus(window);
+    if (written) screen.Key(XK_End);
     return TypeKeys(screen, window, ms);
 }
 
 struct SessionFigures {
-    std::vector<double> keystrokeMs, firstLetterMs, lineEditMs, reopenMs;
+    std::vector<double> keystrokeMs, firstLetterMs, writtenLineEditMs, emptyLineEditMs, reopenMs;
     double cpuPercent = 0, wakeupsPerSecond = 0;
     qint64 peakKb = 0;
     int width = 0, height = 0;
@@ -631,14 +653,16 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
         figures.reopenMs.push_back(double(last - at) / 1e6);
     }
 
-    // Keystrokes: a letter at the end of the second pupil's written box,
-    // then taken back. Then the first letter of the first pupil's report,
+    // Keystrokes: a letter at the end of the second pupil's written box
+    // (Ctrl+End after the click), then taken back. Then the first letter of
+    // the first pupil's report,
     // into an empty box, and taken back: each key turns the pupil from not
     // started to written or back, so the list's row, the box's marks and the
     // statement panel are drawn too; where a teacher starts.
     screen.ForgetDrawings();
     at = screen.Click(top.x + kReportBoxX, top.y + kReportBoxY);
     screen.LastDrawingAfter(main, at, 300 * kMs, at + 3000 * kMs);
+    screen.ControlKey(XK_End);
     if (figures.error = TypeKeys(screen, main, figures.keystrokeMs); !figures.error.empty()) return figures;
     screen.ForgetDrawings();
     at = screen.Click(top.x + kPupilNameX, pupilY(0));
@@ -648,8 +672,11 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
     screen.LastDrawingAfter(main, at, 300 * kMs, at + 3000 * kMs);
     if (figures.error = TypeKeys(screen, main, figures.firstLetterMs); !figures.error.empty()) return figures;
     // The same keys into a bare line edit, beside: what any Qt program takes.
-    if (figures.error = LineEditKeys(screen, x, school.dir.path(), figures.lineEditMs); !figures.error.empty())
-        return figures;
+    for (const bool written : {true, false}) {
+        figures.error = LineEditKeys(screen, x, school.dir.path(), written,
+                                     written ? figures.writtenLineEditMs : figures.emptyLineEditMs);
+        if (!figures.error.empty()) return figures;
+    }
 
     WriteMappedKb(child.Pid(), "QM_BENCH_PROGRAM_MAPS");
 
@@ -700,7 +727,8 @@ void BM_SignedInByDamage(benchmark::State& state) {
         state.SkipWithError("the X server has no XDamage or XTest");
         return;
     }
-    std::vector<double> keystrokes, firstLetters, lineEdit, reopenings, cpu, wakeups, peaks, peerPeaks;
+    std::vector<double> keystrokes, firstLetters, writtenLineEdit, emptyLineEdit, reopenings, cpu, wakeups, peaks,
+        peerPeaks;
     const double loadBefore = LoadAverage();
     for (auto _ : state) {
         for (int round = 0; round < kSessionRounds; ++round) {
@@ -711,7 +739,9 @@ void BM_SignedInByDamage(benchmark::State& state) {
             }
             keystrokes.insert(keystrokes.end(), figures.keystrokeMs.begin(), figures.keystrokeMs.end());
             firstLetters.insert(firstLetters.end(), figures.firstLetterMs.begin(), figures.firstLetterMs.end());
-            lineEdit.insert(lineEdit.end(), figures.lineEditMs.begin(), figures.lineEditMs.end());
+            writtenLineEdit.insert(writtenLineEdit.end(), figures.writtenLineEditMs.begin(),
+                                   figures.writtenLineEditMs.end());
+            emptyLineEdit.insert(emptyLineEdit.end(), figures.emptyLineEditMs.begin(), figures.emptyLineEditMs.end());
             reopenings.insert(reopenings.end(), figures.reopenMs.begin(), figures.reopenMs.end());
             cpu.push_back(figures.cpuPercent);
             wakeups.push_back(figures.wakeupsPerSecond);
@@ -722,11 +752,19 @@ void BM_SignedInByDamage(benchmark::State& state) {
     }
     state.counters["keystroke_median_ms"] = Median(keystrokes);
     state.counters["keystroke_slowest_ms"] = *std::max_element(keystrokes.begin(), keystrokes.end());
+    state.counters["keystroke_letter_median_ms"] = KeyMedian(keystrokes, 0);
+    state.counters["keystroke_backspace_median_ms"] = KeyMedian(keystrokes, 1);
     state.counters["first_letter_median_ms"] = Median(firstLetters);
+    state.counters["first_letter_letter_median_ms"] = KeyMedian(firstLetters, 0);
+    state.counters["first_letter_backspace_median_ms"] = KeyMedian(firstLetters, 1);
     state.counters["first_letter_slowest_ms"] = *std::max_element(firstLetters.begin(), firstLetters.end());
-    state.counters["line_edit_keystroke_median_ms"] = Median(lineEdit);
-    state.counters["line_edit_keystroke_slowest_ms"] = *std::max_element(lineEdit.begin(), lineEdit.end());
-    state.counters["keystroke_to_line_edit"] = Median(keystrokes) / Median(lineEdit);
+    state.counters["line_edit_written_median_ms"] = Median(writtenLineEdit);
+    state.counters["line_edit_written_slowest_ms"] = *std::max_element(writtenLineEdit.begin(), writtenLineEdit.end());
+    state.counters["line_edit_empty_median_ms"] = Median(emptyLineEdit);
+    state.counters["line_edit_empty_slowest_ms"] = *std::max_element(emptyLineEdit.begin(), emptyLineEdit.end());
+    // The program against the line edit typed the same way, written and empty.
+    state.counters["keystroke_to_line_edit"] = Median(keystrokes) / Median(writtenLineEdit);
+    state.counters["first_letter_to_line_edit"] = Median(firstLetters) / Median(emptyLineEdit);
     state.counters["reopen_median_ms"] = Median(reopenings);
     state.counters["reopen_slowest_ms"] = *std::max_element(reopenings.begin(), reopenings.end());
     state.counters["rest_cpu_percent"] = Median(cpu);

@@ -6,7 +6,9 @@
 //   login  start-up up to ShowLoginWindow in an empty home folder; prints
 //          "step <name> <ms>" for each step and "painted <monotonic ns>
 //          <VmHWM kB> <exit code>" at the login window's first paint; with
-//          QM_BENCH_IDLE_SECONDS, the login loop at rest ("idle ...").
+//          QM_BENCH_IDLE_SECONDS, the login loop at rest ("idle ..."), once
+//          the licence field's caret stopped blinking ("resting <ms>" after
+//          the paint).
 //   session start-up with a sign-in (its arguments from QM_BENCH_SESSION_*),
 //          then QM_BENCH_SESSION_OPENINGS pupils opened with the Next
 //          command ("open <ms> <pupil>", "peak <VmHWM kB>" and the memory
@@ -35,6 +37,7 @@
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "render/page_item_widgets.h"
+#include "toolkit/caret_rest.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "ui/main_window_controls.h"
@@ -94,6 +97,11 @@ int Login(char* program) {
     if (code == 0 && idle > 0) {
         const auto pass = [] { qm::RunLoginLoopPass(qm::LoginLoopWaitMs()); };
         bench::PassFor(kLoginSettleSeconds, pass, bench::QueueNothingEvent<qm::kLoginWindow>);
+        // A window left alone: its field's caret blinks a few seconds more.
+        const qint64 restLimit = bench::MonotonicNs() + qint64(tk::kCaretRestMs + 5000) * 1'000'000;
+        while (!tk::CaretsResting() && bench::MonotonicNs() < restLimit)
+            bench::PassFor(0.1, pass, bench::QueueNothingEvent<qm::kLoginWindow>);
+        std::printf("resting %.0f\n", double(bench::MonotonicNs() - watch->firstPaintNs) / 1e6);
         bench::PrintIdleCost(idle, pass, bench::QueueNothingEvent<qm::kLoginWindow>);
     }
     return code;

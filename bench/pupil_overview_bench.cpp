@@ -1,7 +1,9 @@
 // The pupil overview of 600 listed pupils scrolled half-way down: a pointer
 // move on canvas 15, from Qt's event through the event queue to the redrawn
 // overview with its new hover. Goal: under 4 ms. A scroll step, which draws
-// every row on screen again, for comparison.
+// every row on screen again, for comparison; and the open pupil's report
+// turning between not started and written (each key into an empty box),
+// drawn and painted: its row alone.
 
 #include "bench_support.h"
 #include "editor/pupil_overview_drawing.h"
@@ -117,5 +119,20 @@ void BM_OverviewScrollStep(benchmark::State& state) {
     qm::pupilOverview.reset();
 }
 BENCHMARK(BM_OverviewScrollStep)->Unit(benchmark::kMillisecond);
+
+// A key into the open pupil's empty box turns its row; the next takes it back.
+void BM_OverviewOpenPupilTurns(benchmark::State& state) {
+    QWidget* canvas = OpenOverview();
+    qm::DrawPupilOverview();
+    qm::StudentRecord& open = qm::schoolRecords.studentRows[size_t(qm::reportPage.currentStudentId - 1)];
+    QEvent paintNow(QEvent::UpdateRequest);
+    for (auto _ : state) {
+        open.documentState = open.documentState == 1 ? 2 : 1;
+        qm::DrawPupilOverview();
+        QApplication::sendEvent(canvas->window(), &paintNow);
+    }
+    qm::pupilOverview.reset();
+}
+BENCHMARK(BM_OverviewOpenPupilTurns)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,9 @@
 // From launch to the login window's first paint, and the login window at
 // rest, each against the bare peer window (qm_bare_window) measured in the
 // same run: the program's start-up runs in a new process on Qt's offscreen
-// platform. Goals: the launch within 1.3 times the peer's; at rest under 0.3 %
-// of a core and under 10 wake-ups a second on all threads.
+// platform. Goals: the launch within 1.3 times the peer's; at rest (once the
+// licence field's caret stopped blinking, tk::kCaretRestMs after the window
+// came) under 0.1 % of a core and under 1 wake-up a second on all threads.
 //
 // The new process is the program linked as it is (qm_program_child, mode
 // "login"): start-up up to ShowLoginWindow in an empty home folder, marks on
@@ -163,6 +164,7 @@ void BM_LoginWindowAtRest(benchmark::State& state) {
         state.counters["wakeups_per_s"] = login.lines.Number("idle", 2);
         state.counters["bare_cpu_percent"] = peer.lines.Number("idle", 1);
         state.counters["bare_wakeups_per_s"] = peer.lines.Number("idle", 2);
+        state.counters["caret_resting_ms"] = login.lines.Number("resting", 1);
     }
 }
 BENCHMARK(BM_LoginWindowAtRest)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

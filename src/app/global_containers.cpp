@@ -45,6 +45,7 @@ void CreateGlobalContainers(qint64 nowMs) {
     knownAccounts.reset();
     packageCatalogue.reset();
     versionLists.reset();
+    versionCompareMemo.reset();
     imageDownloadFailures.reset();
     inactivityState.inactivityDeadline = nowMs + kInactivityLimitMs;
     firstValues.reset();

@@ -38,7 +38,7 @@ constexpr int kCustomSurfaceZoom = 695;
 
 void CloseSlate() { ShowSlate(0, kMainWindow); }
 
-bool UpdateWaiting() { return CompareVersions(startupResources.programVersion, signInState.newestVersion) < 0; }
+bool UpdateWaiting() { return NewerVersionListed(); }
 
 void BlinkUpdateButton() {
     if (!UpdateWaiting()) return;

@@ -107,7 +107,7 @@ bool Applies(When when) {
     case When::kOnline: return Online();
     // Versions compare part by part: "6.10" is newer than "6.9".
     case When::kOnlineWithNewerVersion:
-        return Online() && CompareVersions(startupResources.programVersion, signInState.newestVersion) < 0;
+        return Online() && NewerVersionListed();
     case When::kOnlineAdministrator: return Online() && signedIn.isAdministrator != 0;
     case When::kMainEdition: return programIdentity.mainEditionFlag != 0;
     }

@@ -26,6 +26,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -90,7 +91,7 @@ int AttendanceFigure(const StudentRecord& row, int column) {
     }
 }
 
-QString CellText(const StudentRecord& row, int column) {
+QString CellText(const StudentRecord& row, int column, const QDate& today) {
     static const QString none = QStringLiteral("- - -");
     switch (column) {
     case kFormColumn: return row.formName;
@@ -98,7 +99,7 @@ QString CellText(const StudentRecord& row, int column) {
     case kPronounColumn: return GetPronounWord(row.gender).left(1);
     case kBirthColumn:
         return HasBirthDate(row) ? FormatDateMask(QStringLiteral("%dd/%mm/%yy"), row.dob, DateZone::Utc) : none;
-    case kAgeColumn: return HasBirthDate(row) ? QString::number(ComputeAgeYears(row.dob)) : none;
+    case kAgeColumn: return HasBirthDate(row) ? QString::number(ComputeAgeYears(row.dob, today)) : none;
     default: return QString::number(AttendanceFigure(row, column));
     }
 }
@@ -171,14 +172,17 @@ struct ShownRow {
 };
 
 // The rows from the scroll bar's position down to the first whose bottom
-// passes the canvas's foot. Cost: linear in the rows on screen.
+// passes the canvas's foot. Cost: linear in the rows on screen, and today's
+// date read once.
 std::vector<ShownRow> RowsOnScreen(int header, double height) {
     std::vector<ShownRow> shown;
     const int rows = int(schoolRecords.studentRowCount);
+    const QDate today = LocalToday();
     double top = header;
     for (int index = std::max(0, tk::GetState(kPupilGridScroll)); index < rows; ++index) {
         ShownRow row{index, top, {}};
-        for (int c = 0; c < kColumns; ++c) row.cells[size_t(c)] = CellText(schoolRecords.studentRows[size_t(index)], c);
+        for (int c = 0; c < kColumns; ++c)
+            row.cells[size_t(c)] = CellText(schoolRecords.studentRows[size_t(index)], c, today);
         shown.push_back(std::move(row));
         top += kPupilRowHeight;
         if (top > height) break;
@@ -186,27 +190,31 @@ std::vector<ShownRow> RowsOnScreen(int header, double height) {
     return shown;
 }
 
-// Everything that decides the untinted picture, as one text.
-QString PictureKey(const OutputSize& output, double lineHeight, const HeaderTexts& texts,
-                   const std::vector<ShownRow>& shown) {
-    constexpr QChar kField(0x1F);
-    QString key = QStringLiteral("%1 %2 %3 %4 %5 ")
+constexpr QChar kField(0x1F);
+
+// Everything but the rows that decides the untinted picture, as one text.
+QString FrameKey(const OutputSize& output, double lineHeight, const HeaderTexts& texts, size_t rowsShown) {
+    QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 ")
                       .arg(output.width)
                       .arg(output.height)
                       .arg(output.ratio)
                       .arg(firstValues.darkMode)
-                      .arg(lineHeight);
+                      .arg(lineHeight)
+                      .arg(rowsShown);
     key += texts.caption + kField + texts.titles.join(kField);
     for (int state = 0; state < kStateIconSlots; ++state) {
         const ImageHandle& icon = StateIcon(state);
         key += kField + QString::number(icon ? icon->cacheKey() : 0);
     }
-    for (const ShownRow& row : shown) {
-        const StudentRecord& pupil = schoolRecords.studentRows[size_t(row.index)];
-        key += QChar(0x1E) + QString::number(pupil.documentState) + kField + QString::number(pupil.effectiveFormId == 0) +
-               kField + pupil.displayName;
-        for (const QString& cell : row.cells) key += kField + cell;
-    }
+    return key;
+}
+
+// Everything that decides one row's untinted picture, its place included.
+QString RowKey(const ShownRow& row) {
+    const StudentRecord& pupil = schoolRecords.studentRows[size_t(row.index)];
+    QString key = QString::number(row.index) + kField + QString::number(pupil.documentState) + kField +
+                  QString::number(pupil.effectiveFormId == 0) + kField + pupil.displayName;
+    for (const QString& cell : row.cells) key += kField + cell;
     return key;
 }
 
@@ -256,6 +264,26 @@ void DrawUntintedPicture(QImage& picture, const OutputSize& output, int header, 
     tk::StopDrawing();
 }
 
+// The untinted picture's rows in `slots` drawn again, each on its own band:
+// as a whole drawing leaves them, as long as no row draws outside its band.
+void DrawUntintedRows(QImage& picture, const OutputSize& output, const std::vector<ShownRow>& shown,
+                      const std::vector<size_t>& slots) {
+    if (!tk::StartDrawingImageObject(&picture)) return;
+    const PupilPalette palette = OverviewPalette();
+    tk::SetDrawingMode(tk::DrawMode::AlphaBlend);
+    tk::SelectFont(kOverviewFont);
+    const double lineHeight = tk::TextHeight();
+    for (const size_t slot : slots) {
+        const ShownRow& row = shown[slot];
+        tk::SaveDrawingState();
+        tk::ClipRect(0, row.top, output.width, kPupilRowHeight);
+        tk::FillBox(0, row.top, output.width, kPupilRowHeight, palette.background);
+        DrawRowContent(row, output.width, lineHeight, palette);
+        tk::RestoreDrawingState();
+    }
+    tk::StopDrawing();
+}
+
 // The pixels under each tint and line, as they were before it, in the order
 // laid: put back in the opposite order they give the untinted drawing again,
 // without a second full-size copy of it.
@@ -278,9 +306,9 @@ void KeepUnderneath(double x, double y, double width, double height) {
     underneath.push_back({box.topLeft(), store->copy(box)});
 }
 
-void TintBox(double x, double y, double width, double height, quint32 colour, int alpha = 255) {
-    KeepUnderneath(x, y, width, height);
-    tk::FillBox(x, y, width, height, colour, alpha);
+void LayTint(const OverviewTint& tint) {
+    KeepUnderneath(tint.x, tint.y, tint.width, tint.height);
+    tk::FillBox(tint.x, tint.y, tint.width, tint.height, tint.colour, tint.alpha);
 }
 
 // No drawing may be open on the store.
@@ -304,8 +332,9 @@ quint32 RowTint(const StudentRecord& row, bool hovered, bool* tinted) {
 }
 
 // The tints of the rows and of the hovered column's header, and the two
-// lines; notes the hovered row and column on the way.
-void DrawTintsAndLines(int header, double width, double height, const std::vector<ShownRow>& shown) {
+// lines, in the order laid; notes the hovered row and column on the way.
+std::vector<OverviewTint> TintsAndLines(int header, double width, double height, const std::vector<ShownRow>& shown) {
+    std::vector<OverviewTint> tints;
     const double mouseX = pupilOverview.mouseX;
     const double mouseY = pupilOverview.mouseY;
     double hoveredColumn = -1;
@@ -324,16 +353,21 @@ void DrawTintsAndLines(int header, double width, double height, const std::vecto
         }
         bool tinted = false;
         const quint32 tint = RowTint(row, hovered, &tinted);
-        if (tinted) TintBox(0, top, width, kPupilRowHeight, tint, kPupilTintAlpha);
+        if (tinted) tints.push_back({0, top, width, kPupilRowHeight, tint, kPupilTintAlpha});
     }
     if (hoveredColumn >= 0) {
         pupilOverview.hoveredColumnStart = int(hoveredColumn);
-        TintBox(hoveredColumn, 0, kColumnWidth, header, kPupilHoverTint, kPupilTintAlpha);
+        tints.push_back({hoveredColumn, 0, kColumnWidth, double(header), kPupilHoverTint, kPupilTintAlpha});
     }
     // One-pixel boxes rather than strokes keep the lines crisp.
     const PupilPalette palette = OverviewPalette();
-    TintBox(kFirstColumnX, 0, 1, height, palette.line);
-    TintBox(0, header, width, 1, palette.line);
+    tints.push_back({kFirstColumnX, 0, 1, height, palette.line, 255});
+    tints.push_back({0, double(header), width, 1, palette.line, 255});
+    return tints;
+}
+
+bool Contains(const std::vector<OverviewTint>& tints, const OverviewTint& tint) {
+    return std::find(tints.cbegin(), tints.cend(), tint) != tints.cend();
 }
 
 // The attendance field goes over the hovered attendance cell while editing
@@ -385,34 +419,59 @@ int DrawPupilOverview() {
     pupilOverview.hoveredRow = -1;
     pupilOverview.hoveredRowTop = -1;
     pupilOverview.hoveredColumnStart = -1;
-    // Read before any drawing opens on the store: that changes the key.
-    const QImage* before = tk::CanvasBackStore(kPupilGrid);
-    const qint64 storeKey = before != nullptr ? before->cacheKey() : 0;
-    if (!tk::StartDrawingCanvas(kPupilGrid)) return 0;
-    const double ratio = tk::OutputPixelRatio();
-    const OutputSize output{tk::OutputWidth() / ratio, tk::OutputHeight() / ratio, ratio};
+    // Measured apart from the canvas: a drawing opened on it would show it
+    // all again, and would change its store's key.
+    if (tk::ControlWidth(kPupilGrid) <= 0 || tk::ControlHeight(kPupilGrid) <= 0) return 0;
+    QImage* store = tk::CanvasBackStore(kPupilGrid);
+    if (store == nullptr || !tk::StartDrawingScratch()) return 0;
+    const qint64 storeKey = store->cacheKey();
+    const double ratio = store->devicePixelRatio();
+    const OutputSize output{store->width() / ratio, store->height() / ratio, ratio};
     const int header = output.width < kNarrowBelow ? kNarrowHeader : kWideHeader;
     tk::SelectFont(kOverviewFont);
+    const double lineHeight = tk::TextHeight();
+    tk::StopDrawing();
     const HeaderTexts texts;
     const std::vector<ShownRow> shown = RowsOnScreen(header, output.height);
-    QString key = PictureKey(output, tk::TextHeight(), texts, shown);
+    QString frameKey = FrameKey(output, lineHeight, texts, shown.size());
+    QStringList rowKeys;
+    rowKeys.reserve(qsizetype(shown.size()));
+    for (const ShownRow& row : shown) rowKeys.append(RowKey(row));
+    std::vector<OverviewTint> tints = TintsAndLines(header, output.width, output.height, shown);
 
-    // Only what the rows show is drawn again, and only when it changed. Any
-    // other drawing on the store, or a new store, changes its cache key.
-    tk::StopDrawing();
-    QImage* store = tk::CanvasBackStore(kPupilGrid);
-    if (store == nullptr) return 0;
-    if (key != pupilOverview.untintedKey || storeKey != pupilOverview.untintedStore || storeKey == 0) {
+    // Only what changed is drawn again, and only it is shown again: a row
+    // whose pupil turned, the tints that moved. Any other drawing on the
+    // store, or a new store, changes its cache key and draws it all.
+    const bool whole =
+        frameKey != pupilOverview.untintedKey || storeKey != pupilOverview.untintedStore || storeKey == 0;
+    std::vector<size_t> changedRows;
+    if (!whole)
+        for (size_t slot = 0; slot < shown.size(); ++slot)
+            if (rowKeys[qsizetype(slot)] != pupilOverview.rowKeys.value(qsizetype(slot))) changedRows.push_back(slot);
+    const std::vector<OverviewTint>& shownTints = pupilOverview.tints;
+    if (whole) {
         underneath.clear();
         DrawUntintedPicture(*store, output, header, texts, shown);
-        pupilOverview.untintedKey = std::move(key);
-    } else {
+    } else if (!changedRows.empty() || tints != shownTints) {
         PutBackUnderneath(*store);
+        DrawUntintedRows(*store, output, shown, changedRows);
     }
-    if (!tk::StartDrawingCanvas(kPupilGrid)) return 0;
-    tk::SetDrawingMode(tk::DrawMode::AlphaBlend);
-    DrawTintsAndLines(header, output.width, output.height, shown);
-    tk::StopDrawing();
+    if (whole || !changedRows.empty() || tints != shownTints) {
+        if (!tk::StartDrawingCanvas(kPupilGrid)) return 0;
+        tk::SetDrawingMode(tk::DrawMode::AlphaBlend);
+        for (const OverviewTint& tint : tints) LayTint(tint);
+        if (!whole) {
+            for (const size_t slot : changedRows) tk::ShowOnlyBox(0, shown[slot].top, output.width, kPupilRowHeight);
+            for (const OverviewTint& tint : shownTints)
+                if (!Contains(tints, tint)) tk::ShowOnlyBox(tint.x, tint.y, tint.width, tint.height);
+            for (const OverviewTint& tint : tints)
+                if (!Contains(shownTints, tint)) tk::ShowOnlyBox(tint.x, tint.y, tint.width, tint.height);
+        }
+        tk::StopDrawing();
+    }
+    pupilOverview.untintedKey = std::move(frameKey);
+    pupilOverview.rowKeys = std::move(rowKeys);
+    pupilOverview.tints = std::move(tints);
     pupilOverview.untintedStore = store->cacheKey();
 
     PlaceAttendanceField(header);

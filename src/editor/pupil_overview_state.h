@@ -5,13 +5,23 @@
 // User-interface thread only.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 class QImage;
 
 namespace qm {
+
+// A box laid over the overview's rows and header: a tint or a line.
+struct OverviewTint {
+    double x = 0, y = 0, width = 0, height = 0;
+    quint32 colour = 0;
+    int alpha = 255;
+    friend bool operator==(const OverviewTint&, const OverviewTint&) = default;
+};
 
 struct PupilOverviewState {
     qint32 mouseX = -1;  // last pointer position over the canvas
@@ -32,10 +42,14 @@ struct PupilOverviewState {
     int attendanceNote = 0;
     bool refused = false;
     QString refusedText;
-    // The text of all the last drawing showed, and its canvas's store as that
-    // drawing left it: while both hold, a pointer move puts back the pixels
-    // under the last tints and lays new ones instead of drawing again.
+    // The text of all but the rows the last drawing showed, each row's text,
+    // the tints it laid, and its canvas's store as that drawing left it: while
+    // the first and the last hold, a drawing puts back the pixels under the
+    // last tints, draws only the rows whose text changed and lays the tints
+    // again, and the canvas shows again only what changed.
     QString untintedKey;
+    QStringList rowKeys;
+    std::vector<OverviewTint> tints;
     qint64 untintedStore = 0;
     void reset() { *this = PupilOverviewState(); }
 };

@@ -16,13 +16,9 @@ int ComputeAgeYears(qint32 dob, const QDate& today)
     return age;
 }
 
-namespace {
+QDate LocalToday() { return QDateTime::fromSecsSinceEpoch(NowSeconds()).date(); }
 
-QDate Today() { return QDateTime::fromSecsSinceEpoch(NowSeconds()).date(); }
-
-}  // namespace
-
-int ComputeAgeYears(qint32 dob) { return ComputeAgeYears(dob, Today()); }
+int ComputeAgeYears(qint32 dob) { return ComputeAgeYears(dob, LocalToday()); }
 
 QString FormatAgeInWords(qint32 dob, const QDate& today)
 {
@@ -31,6 +27,6 @@ QString FormatAgeInWords(qint32 dob, const QDate& today)
     return QString::number(age);
 }
 
-QString FormatAgeInWords(qint32 dob) { return FormatAgeInWords(dob, Today()); }
+QString FormatAgeInWords(qint32 dob) { return FormatAgeInWords(dob, LocalToday()); }
 
 }  // namespace qm

@@ -14,6 +14,9 @@ namespace qm {
 int ComputeAgeYears(qint32 dob, const QDate& today);
 // The same with today's local date.
 int ComputeAgeYears(qint32 dob);
+// Today's local date by the program's clock: read it once for many ages, as
+// each reading converts the clock to local time.
+QDate LocalToday();
 
 // The age as a word ("Zero" ... "Twenty One") for 0 to 21, else in decimal.
 QString FormatAgeInWords(qint32 dob, const QDate& today);

@@ -20,6 +20,7 @@ void ResetNetState() {
     knownAccounts.reset();
     packageCatalogue.reset();
     versionLists.reset();
+    versionCompareMemo.reset();
 }
 
 }  // namespace qm

@@ -259,6 +259,19 @@ int CompareVersions(const QString& a, const QString& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+bool NewerVersionListed() {
+    VersionCompareMemo& memo = versionCompareMemo;
+    const QString& running = startupResources.programVersion;
+    const QString& newest = signInState.newestVersion;
+    if (!memo.known || memo.running != running || memo.newest != newest) {
+        memo.running = running;
+        memo.newest = newest;
+        memo.newer = CompareVersions(running, newest) < 0;
+        memo.known = true;
+    }
+    return memo.newer;
+}
+
 int IsUrlReachable(const QString& url) {
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();

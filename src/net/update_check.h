@@ -57,6 +57,10 @@ QString SecondEditionWording(const QString& text);
 // of the form "2024r6.5.74" compare field by field as numbers; any other
 // pair compares as lower-cased text.
 int CompareVersions(const QString& a, const QString& b);
+// The running program's version is older than the newest one the service
+// listed (signInState.newestVersion). Asked on every pass of the main loop:
+// compared again only when either text changed, else two text comparisons.
+bool NewerVersionListed();
 
 // 1 when a header-only request to url answers with a 200 status, -1 for any
 // other status or none, 0 when no request can be made for url.

@@ -33,4 +33,14 @@ struct VersionLists {
 };
 inline VersionLists versionLists;
 
+// The last answer of NewerVersionListed and the two versions it compared.
+struct VersionCompareMemo {
+    QString running;
+    QString newest;
+    bool newer = false;
+    bool known = false;
+    void reset() { *this = VersionCompareMemo(); }
+};
+inline VersionCompareMemo versionCompareMemo;
+
 }  // namespace qm

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "toolkit/caret_rest.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/windows.h"
 
 #include <cstdlib>
@@ -18,10 +20,13 @@ void InitApplication(int& argc, char** argv) {
     if (QApplication::instance() != nullptr) return;
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "xcb", 0);
     qtApplication = std::make_unique<QApplication>(argc, argv);
+    RestCaretsWhenIdle();
 }
 
 void ShutdownApplication() {
-    // Widgets must not outlive the qtApplication object they were made under.
+    // Widgets must not outlive the qtApplication object they were made under,
+    // nor menus, status bars and timers, which no window owns.
+    if (QApplication::instance() != nullptr) ResetToolkitState();
     CloseAllWindows();
     qtApplication.reset();
 }

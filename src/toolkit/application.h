@@ -8,7 +8,7 @@ void InitApplication(int& argc, char** argv);
 
 // Ends the platform before the process's static objects go: Qt's own statics
 // must outlive the application object.
-void ShutdownApplication();  // closes every window first
+void ShutdownApplication();  // frees every window, menu and status bar first
 
 // Shows an empty top-level window titled `title` and runs until it is closed.
 int RunShellWindow(const char* title);

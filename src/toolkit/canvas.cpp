@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace tk {
@@ -111,7 +112,9 @@ public:
 
     bool event(QEvent* event) override {
         if (event->type() != detail::OutputClosedEvent()) return QWidget::event(event);
-        update();
+        const QRegion& changed = static_cast<const detail::OutputClosed*>(event)->changed;
+        const QRegion seen = Uncovered(changed.isEmpty() ? QRegion(rect()) : changed);
+        if (!seen.isEmpty()) update(seen);
         return true;
     }
     bool takesKeys() const { return takesKeys_; }
@@ -222,6 +225,25 @@ protected:
     }
 
 private:
+    // Of `region`, what no sibling stacked above shows over: a scroll bar
+    // laid over the canvas's edge would be painted again with every drawing
+    // under it, though its pixels did not change.
+    QRegion Uncovered(QRegion region) const {
+        const QWidget* parent = parentWidget();
+        if (parent == nullptr) return region;
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<CanvasWidget*>(this)) + 1; i < siblings.size(); ++i) {
+            const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+            if (sibling == nullptr || sibling->isWindow() || !sibling->isVisible() || !PaintsAll(sibling)) continue;
+            region -= sibling->geometry().translated(-pos());
+        }
+        return region;
+    }
+    static bool PaintsAll(const QWidget* widget) {
+        return widget->testAttribute(Qt::WA_OpaquePaintEvent) || widget->autoFillBackground() ||
+               qobject_cast<const QScrollBar*>(widget) != nullptr;
+    }
+
     Event base(int subtype) const {
         Event e;
         e.kind = kEventControl;

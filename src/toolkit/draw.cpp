@@ -95,6 +95,7 @@ struct DrawingContext {
     QPainter* painter = nullptr;           // the painter in use
     int number = 0;                        // image number or canvas control
     QPointer<QObject> shownBy;             // told when the output closes
+    QRegion changed;                       // ShowOnlyBox's boxes, in points
     int width = 0, height = 0;             // printer page size
     int savedDepth = 0;                    // SaveDrawingState calls not yet restored
     DrawMode mode = DrawMode::AlphaBlend;
@@ -184,7 +185,8 @@ void CloseCurrent() {
         context->painter->restore();
     }
     if (context->shownBy && OnUiThread()) {
-        QEvent closed(detail::OutputClosedEvent());
+        detail::OutputClosed closed;
+        closed.changed = context->changed;
         QCoreApplication::sendEvent(context->shownBy.data(), &closed);
     }
 }
@@ -558,6 +560,14 @@ bool StartDrawingImageObject(QImage* image) {
 }
 
 void StopDrawing() { CloseCurrent(); }
+
+void ShowOnlyBox(double x, double y, double width, double height) {
+    DrawingContext* c = Open();
+    if (c == nullptr || c->shownBy.isNull() || width <= 0 || height <= 0) return;
+    // A pixel more each side: a box off the pixel grid is blended into them.
+    const QRect box = c->painter->worldTransform().mapRect(QRectF(x, y, width, height)).toAlignedRect();
+    c->changed += box.adjusted(-1, -1, 1, 1);
+}
 
 bool DrawingOpen() { return drawCurrent != nullptr; }
 

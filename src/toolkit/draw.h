@@ -35,6 +35,10 @@ bool StartDrawingScratch();
 // output image, or a scratch image of one's own that no other thread shares.
 bool StartDrawingImageObject(QImage* image);
 void StopDrawing();
+// On a canvas: this drawing changed nothing outside the boxes given (in the
+// user space as it is now), so only they are shown again when it stops. A
+// drawing that gives none shows the whole canvas again. Elsewhere nothing.
+void ShowOnlyBox(double x, double y, double width, double height);
 bool DrawingOpen();
 // Size of the output in device pixels (quarter points for the printer) and
 // the ratio of device pixels to points (canvases on high-density screens).

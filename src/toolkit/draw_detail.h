@@ -4,6 +4,7 @@
 // drawing outputs.
 
 #include <QEvent>
+#include <QRegion>
 
 class QImage;
 class QObject;
@@ -19,6 +20,12 @@ enum class OutputKind { Image, Scratch, Canvas, Printer, Sprite };
 // again without this window-free code knowing about widgets.
 bool StartDrawingOnImage(QImage* image, OutputKind kind, int number, QObject* shownBy = nullptr);
 QEvent::Type OutputClosedEvent();
+// What the output that closed changed, in its points: empty when the drawing
+// said nothing of it (ShowOnlyBox), so all of it is to be shown again.
+struct OutputClosed : QEvent {
+    QRegion changed;
+    OutputClosed() : QEvent(OutputClosedEvent()) {}
+};
 // Opens drawing on a painter that is already active (the print job's); its
 // state is saved now and restored on StopDrawing.
 bool StartDrawingOnPainter(QPainter* painter, OutputKind kind, int width, int height);

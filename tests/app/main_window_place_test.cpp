@@ -291,7 +291,7 @@ TEST_F(MainWindowOnScreen, ThePupilsRowFollowsTheReportAsItIsTyped) {
     Settle();
     DrawPageItems();
     EXPECT_EQ(row->documentState, 3) << "started";
-    EXPECT_GE(drawn, 1) << "the list is drawn again";
+    EXPECT_EQ(drawn, 1) << "the list is drawn again once, when the row turned, not at each key";
 }
 
 }  // namespace main_window_place

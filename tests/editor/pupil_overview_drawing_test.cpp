@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -616,6 +618,83 @@ TEST_F(OverviewTest, MovesLeaveWhatAWholeDrawingWouldShow) {
     const QImage after = Grab(u"overview_moves.png"_s);
     EXPECT_EQ(PupilCountOf(after, after.rect(), 0x00FF00), 0);
     EXPECT_EQ(after, whole());
+}
+
+// What the canvas paints again, in its own coordinates: on a desktop every
+// pixel painted is sent to the window system.
+struct CanvasPaints : QObject {
+    QWidget* canvas = tk::detail::ControlWidget(kPupilGrid);
+    QRegion painted;
+    CanvasPaints() { canvas->installEventFilter(this); }
+    ~CanvasPaints() override { canvas->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    // Paints what waits to be painted, now: the platform paints it only at
+    // its next frame.
+    void Flush() const {
+        QApplication::processEvents();
+        QEvent request(QEvent::UpdateRequest);
+        QApplication::sendEvent(canvas->window(), &request);
+    }
+    QRegion After(const std::function<void()>& drawing) {
+        Flush();
+        painted = QRegion();
+        drawing();
+        Flush();
+        return painted;
+    }
+};
+
+// A drawing after one change draws and shows again only the rows and tints
+// it changed (the open pupil's row when its report turns, as at each key
+// into an empty box), leaves what a whole drawing shows, and one after no
+// change shows nothing again.
+TEST_F(OverviewTest, AChangeShowsOnlyTheRowsAndTintsItChanged) {
+    for (const QString& name : {u"Ann"_s, u"Ben"_s, u"Cy"_s, u"Dee"_s, u"Eve"_s}) AddRow(name).attended = 12;
+    const auto band = [](int slot) { return QRect(0, kTall + kRow * slot, 800, kRow); };
+    const auto whole = [] {
+        pupilOverview.untintedKey.clear();
+        DrawPupilOverview();
+        return Grab();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<QRect> within;  // empty: nothing shown again
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, {}},
+        {"the open pupil's report started", [] { RowAt(1).documentState = 2; }, {band(1)}},
+        {"and back", [] { RowAt(1).documentState = 1; }, {band(1)}},
+        {"a figure of another pupil", [] { RowAt(3).attended = 13; }, {band(3)}},
+        {"another pupil opened", [] { reportPage.currentStudentId = RowAt(4).id; }, {band(1), band(4)}},
+        {"a pupil selected", [] { RowAt(0).selected = 1; }, {band(0)}},
+    };
+    reportPage.currentStudentId = RowAt(1).id;
+    RowAt(1).documentState = 1;
+    MovePointer(kProbeX, 5);
+    CanvasPaints paints;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRegion shown = paints.After([&] {
+            c.change();
+            DrawPupilOverview();
+        });
+        QRegion allowed;
+        for (const QRect& box : c.within) allowed += box.adjusted(0, -2, 0, 2);
+        EXPECT_EQ(shown.isEmpty(), c.within.empty());
+        EXPECT_TRUE((shown - allowed).isEmpty()) << "shown again outside: " << (shown - allowed).boundingRect().y();
+        const QImage drawn = Grab();
+        EXPECT_EQ(drawn, whole()) << "as a whole drawing";
+    }
+
+    // A pointer move shows the rows it leaves and enters, and no other.
+    MovePointer(kProbeX, kTall + 5);
+    const QRegion moved = paints.After([] { MovePointer(kProbeX, kTall + 2 * kRow + 5); });
+    EXPECT_TRUE((moved - band(0).adjusted(0, -2, 0, 2) - band(2).adjusted(0, -2, 0, 2)).isEmpty());
+    EXPECT_FALSE(moved.isEmpty());
 }
 
 // ---- the demo school's pupils from the stand-in ----

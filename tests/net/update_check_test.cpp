@@ -350,6 +350,33 @@ TEST(CompareVersions, FieldsCompareAsNumbers) {
         EXPECT_EQ(qm::CompareVersions(QLatin1String(c.a), QLatin1String(c.b)), c.result) << c.a << " " << c.b;
 }
 
+// Asked on every pass of the main loop, the answer follows each change of
+// either version, in any order, as a fresh comparison gives it.
+TEST(CompareVersions, ANewerVersionListedFollowsBothVersions) {
+    struct Step {
+        const char* running;
+        const char* newest;
+        bool newer;
+    };
+    const Step steps[] = {
+        {"2024r6.5.74", "", false},
+        {"2024r6.5.74", "2024r6.5.100", true},
+        {"2024r6.5.74", "2024r6.5.100", true},
+        {"2024r6.5.100", "2024r6.5.100", false},
+        {"2024r6.5.100", "2025r1.0.0", true},
+        {"2025r2.0.0", "2025r1.0.0", false},
+        {"", "2025r1.0.0", true},
+    };
+    qm::versionCompareMemo.reset();
+    for (const Step& step : steps) {
+        qm::startupResources.programVersion = QLatin1String(step.running);
+        qm::signInState.newestVersion = QLatin1String(step.newest);
+        EXPECT_EQ(qm::NewerVersionListed(), step.newer) << step.running << " " << step.newest;
+    }
+    qm::startupResources.programVersion.clear();
+    qm::signInState.newestVersion.clear();
+}
+
 TEST_F(UpdateCheck, UrlReachability) {
     hub->AddDownload("present.txt", "here");
     const QString base = "http://127.0.0.1:" + QString::number(hub->PrimaryPort()) + "/files/";
