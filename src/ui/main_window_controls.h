@@ -37,6 +37,7 @@ enum MainWindowControl : int {
     kBatchscribeHelpButton = 37,
     kAddUsingAiButton = 38,    // main edition only
     kAddGroupTextButton = 39,
+    kPupilGridSideScroll = 40,  // under the pupil grid while its columns do not fit
     kBankSplitter = 41,        // bank area left, statement list right
     kBankArea = 42,
     kBankCombo = 43,
@@ -53,6 +54,14 @@ enum MainWindowControl : int {
     kStatementCanvas = 74,
     kStatementScroll = 75,
 };
+
+// The pupil grid's columns: the names, then ten data columns of one width,
+// the attendance figures the last five. Columns scroll sideways, the names stay.
+inline constexpr int kPupilGridNamesWidth = 180;
+inline constexpr int kPupilGridColumnWidth = 60;
+inline constexpr int kPupilGridColumns = 10;
+inline constexpr int kPupilGridFirstAttendanceColumn = 5;
+inline constexpr int kPupilGridSideScrollHeight = 17;
 
 inline constexpr int kGroupButtons = 10;
 inline constexpr int kHeadingOptions = 21;

@@ -24,6 +24,8 @@
 #include "render/page_item_widgets.h"
 #include "render/page_set.h"
 #include "sync/pupil_document.h"
+#include "sync/report_set_paragraphs.h"
+#include "app/idle_work.h"
 #include "text/text_state.h"
 #include "ui/preview_state.h"
 
@@ -173,6 +175,65 @@ TEST_F(OutputBesideOpenPupil, TheOpenPupilsPageTypingCaretAndUndoAreAsTheyWere) 
     Type(QStringLiteral("k"));
     EXPECT_EQ(typedInto->caret, caret + 1);
     EXPECT_EQ(typedInto->text, QString(typed).insert(caret, u'k'));
+}
+
+// Another teacher changes the open pupil's text on the service and a
+// download (a data export's, here) brings it in: before any output the page
+// takes it and the teacher is told, so the page and every output show the
+// same text; with no output the main loop's next pass does the same.
+TEST_F(OutputBesideOpenPupil, AServiceTextNewerThanThePageGoesOntoItBeforeAnyOutput) {
+    const struct {
+        const char* name;
+        void (OutputBesideOpenPupil::*run)();  // nullptr: the main loop's idle work
+        const char* written;
+    } cases[] = {
+        {"Report as PDF of every listed pupil", &OutputBesideOpenPupil::ReportAsPdfOfAll, "*.pdf"},
+        {"Text to Word of every listed pupil", &OutputBesideOpenPupil::TextToWordOfAll, "*.rtf"},
+        {"no output: the main loop", nullptr, ""},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(outFolder).entryList(QDir::Files)) QFile::remove(outFolder + name);
+        OpenRow(1);
+        const PageItem* shown = nullptr;
+        for (const PageItem& item : pageItemList)
+            if (item.type == kReportTextSection && item.paragraphId > 0 && !item.text.isEmpty()) {
+                shown = &item;
+                break;
+            }
+        ASSERT_NE(shown, nullptr);
+        const qint32 subject = shown->subjectId;
+        const QString newer = QStringLiteral("Kiln glazes shine in round %1.").arg(++round);
+        std::string error;
+        ASSERT_TRUE(hub->MutateRecord("larkspur", "paragraphs", shown->paragraphId, "text", newer.toStdString(), false,
+                                      error))
+            << error;
+        DownloadParagraphs(signedIn.credentials, schoolRecords.currentReportId, 0);
+        recorded.messages.clear();
+        if (c.run != nullptr) (this->*c.run)();
+        else RunIdleWork();
+        Settle();
+
+        QString onPage;
+        for (const PageItem& item : pageItemList)
+            if (item.type == kReportTextSection && item.subjectId == subject) onPage = item.text;
+        EXPECT_EQ(onPage, newer) << "the page keeps the old text";
+        EXPECT_TRUE(Messages().join(u'|').contains(QStringLiteral("Newer text from the service")))
+            << Messages().join(u'|').toStdString();
+        if (*c.written == 0) continue;
+        const QStringList files = QDir(outFolder).entryList({QString::fromLatin1(c.written)}, QDir::Files);
+        ASSERT_FALSE(files.isEmpty());
+        bool found = false;
+        for (const QString& file : files) {
+            const QString path = outFolder + file;
+            QByteArray text;
+            if (file.endsWith(u".pdf")) text = test::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).output;
+            else if (QFile f(path); f.open(QIODevice::ReadOnly)) text = f.readAll();
+            found = found || text.simplified().contains(newer.toUtf8());
+        }
+        EXPECT_TRUE(found) << "no output shows the service's text";
+    }
 }
 
 // The pages of another pupil, composed while the first is open, are the
