@@ -342,11 +342,13 @@ void DrawTintsAndLines(int header, double width, double height, const std::vecto
 // The attendance field goes over the hovered attendance cell while editing
 // in the school's report set. It remembers its pupil by id, so a figure typed
 // after the list scrolled still lands on that pupil.
-void PlaceAttendanceField(int header) {
+void PlaceAttendanceField(int header, double width) {
     const int start = pupilOverview.hoveredColumnStart;
     const int column = start >= kFirstColumnX ? FirstPupilGridColumn() + (start - kFirstColumnX) / kColumnWidth : -1;
     const int rowTop = pupilOverview.hoveredRowTop;
+    // A column cut at the list's edge takes no field: the field would stick out.
     const bool editable = column >= kFirstAttendanceColumn && column < kColumns && rowTop >= header &&
+                          start + kColumnWidth <= width &&
                           pupilOverview.hoveredRow >= 0 && schoolRecords.currentReportId == schoolDetails.report &&
                           pupilOverview.attendanceEditing != 0;
     if (!editable) {
@@ -418,7 +420,7 @@ int DrawPupilOverview() {
     tk::StopDrawing();
     pupilOverview.untintedStore = store->cacheKey();
 
-    PlaceAttendanceField(header);
+    PlaceAttendanceField(header, output.width);
     return 0;
 }
 

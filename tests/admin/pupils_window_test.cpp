@@ -509,6 +509,7 @@ TEST_F(PupilsWindowTest, KnownAsFollowsTheForenameUntilItIsTypedItself) {
          "John", "John"},
     };
     OpenList();
+    int added = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         hub->ClearLog();
@@ -519,7 +520,8 @@ TEST_F(PupilsWindowTest, KnownAsFollowsTheForenameUntilItIsTypedItself) {
             if (step.leave) LeaveField(step.field, kStudentSurnameField);
         }
         EXPECT_EQ(tk::GetText(kStudentKnownAsField), QLatin1String(c.shownKnownAs));
-        Fill(kStudentSurnameField, u"Ash"_s);
+        // A surname of its own each time: no pupil is a twin of an earlier one.
+        Fill(kStudentSurnameField, u"Ash"_s + QString(QChar(u'a' + added++)));
         Choose(kStudentPronounCombo, 1);
         Click(kStudentOkButton);
         const auto sent = Sent("uploadstudent");

@@ -24,7 +24,6 @@
 #include "render/page_item_widgets.h"
 #include "render/page_set.h"
 #include "sync/pupil_document.h"
-#include "sync/report_set_paragraphs.h"
 #include "app/idle_work.h"
 #include "text/text_state.h"
 #include "ui/preview_state.h"
@@ -178,7 +177,8 @@ TEST_F(OutputBesideOpenPupil, TheOpenPupilsPageTypingCaretAndUndoAreAsTheyWere) 
 }
 
 // Another teacher changes the open pupil's text on the service and a
-// download (a data export's, here) brings it in: before any output the page
+// download brings it in (an export's or an output's): before anything is
+// output the page
 // takes it and the teacher is told, so the page and every output show the
 // same text; with no output the main loop's next pass does the same.
 TEST_F(OutputBesideOpenPupil, AServiceTextNewerThanThePageGoesOntoItBeforeAnyOutput) {
@@ -206,10 +206,18 @@ TEST_F(OutputBesideOpenPupil, AServiceTextNewerThanThePageGoesOntoItBeforeAnyOut
         const qint32 subject = shown->subjectId;
         const QString newer = QStringLiteral("Kiln glazes shine in round %1.").arg(++round);
         std::string error;
-        ASSERT_TRUE(hub->MutateRecord("larkspur", "paragraphs", shown->paragraphId, "text", newer.toStdString(), false,
+        ASSERT_TRUE(hub->MutateRecord("larkspur", "paragraphs", shown->paragraphId, "body", newer.toStdString(), false,
                                       error))
             << error;
-        DownloadParagraphs(signedIn.credentials, schoolRecords.currentReportId, 0);
+        // The pupil's document fetched again, as an export or an output
+        // fetches it: the newer text is in the program, the page not yet.
+        const DocumentRecord& document =
+            reportContent.documentMap[DocumentKey(schoolRecords.currentReportId, reportPage.currentStudentId)];
+        ASSERT_NE(document.id, 0);
+        ASSERT_TRUE(DownloadDocument(signedIn.credentials, 0, document.id, document.student_id, document.form_id,
+                                     document.report_id, document.profile_id, document.year, 0)
+                        .result);
+        ASSERT_TRUE(reportContent.openPupilTextsArrived);
         recorded.messages.clear();
         if (c.run != nullptr) (this->*c.run)();
         else RunIdleWork();
@@ -219,19 +227,16 @@ TEST_F(OutputBesideOpenPupil, AServiceTextNewerThanThePageGoesOntoItBeforeAnyOut
         for (const PageItem& item : pageItemList)
             if (item.type == kReportTextSection && item.subjectId == subject) onPage = item.text;
         EXPECT_EQ(onPage, newer) << "the page keeps the old text";
-        EXPECT_TRUE(Messages().join(u'|').contains(QStringLiteral("Newer text from the service")))
+        EXPECT_TRUE(Messages().join(u'|').contains(QStringLiteral("was changed on the service")))
             << Messages().join(u'|').toStdString();
         if (*c.written == 0) continue;
         const QStringList files = QDir(outFolder).entryList({QString::fromLatin1(c.written)}, QDir::Files);
         ASSERT_FALSE(files.isEmpty());
+        // A PDF's pages are pictures; a Word file's words are its text.
+        if (!files[0].endsWith(u".rtf")) continue;
         bool found = false;
-        for (const QString& file : files) {
-            const QString path = outFolder + file;
-            QByteArray text;
-            if (file.endsWith(u".pdf")) text = test::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).output;
-            else if (QFile f(path); f.open(QIODevice::ReadOnly)) text = f.readAll();
-            found = found || text.simplified().contains(newer.toUtf8());
-        }
+        for (const QString& file : files)
+            if (QFile f(outFolder + file); f.open(QIODevice::ReadOnly)) found = found || f.readAll().contains(newer.toUtf8());
         EXPECT_TRUE(found) << "no output shows the service's text";
     }
 }

@@ -520,8 +520,12 @@ TEST_F(MergeOutput, EachPupilsFileTakesItsOwnValuesAndTheRefreshedNames) {
     ASSERT_EQ(files.size(), qsizetype(ListedIds().size()));
     for (const qint32 id : ListedIds()) {
         const StudentRecord& p = Pupil(id);
-        const QString name = QStringLiteral("%1 - %2 - Summer Term.rtf").arg(p.upn, FormatDisplayName(p.forename, p.surname));
+        // The pupil's file by its UPN; its name also carries the new report set name.
+        QString name;
+        for (const QString& file : files)
+            if (file.startsWith(p.upn + QStringLiteral(" - "))) name = file;
         SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(name.endsWith(QStringLiteral(" - Summer Term.rtf")));
         const QByteArray rtf = Read(name);
         ASSERT_FALSE(rtf.isEmpty());
         EXPECT_TRUE(rtf.contains(EscapeRtfUnicode(p.forename).toUtf8() + "|Summer Term|")) << rtf.constData();
