@@ -353,6 +353,9 @@ QString LayoutFileImport::Run(QByteArray bytes) {
     ReadLines(bytes, Pass::Subjects);
     if (sectionCount_ == 0) return QStringLiteral("No layout sections to import!");
     ResolveSubjects();
+    // The list is at most the file's texts in Base64 and its numbers: made at
+    // that size once, not grown by copies. Pages never written stay untouched.
+    list_.reserve(bytes.size() / 3 * 4 + 64);
     ReadLines(bytes, Pass::Sections);
     bytes = QByteArray();
     while (list_.startsWith(u':')) list_.remove(0, 1);
@@ -363,7 +366,7 @@ QString LayoutFileImport::Run(QByteArray bytes) {
 void LayoutFileImport::ReadLines(const QByteArray& bytes, Pass pass) {
     pass_ = pass;
     settings_ = FileSettings();
-    list_.clear();
+    list_.resize(0);
     sectionCount_ = 0;
     group_ = lastHandled_ = GroupKind::None;
     groupNumber_ = sectionNumber_ = 0;
@@ -415,7 +418,8 @@ void LayoutFileImport::HandleLine(const QString& line) {
 void LayoutFileImport::FinishGroup(GroupKind kind) {
     if (kind == GroupKind::Settings) {
         // Sections read before the settings are dropped with their list.
-        list_ = settings_.advanced == 0 ? QString::number(settings_.border).left(1) : QString();
+        list_.resize(0);  // keeps its room
+        if (settings_.advanced == 0) list_ += QString::number(settings_.border).left(1);
         sectionCount_ = 0;
         section_ = CollectedSection();
         sectionNumber_ = 0;
