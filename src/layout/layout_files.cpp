@@ -534,11 +534,11 @@ void LayoutFileImport::CloseSection() {
     section_ = CollectedSection();
 }
 
-// A subject is known by its name alone, as the school's records are: the
-// hidden marks before it and the blanks around left out, then compared as
-// record names are (case, accents composed or not), so that "Pottery",
-// "pottery", "!Pottery", "! Pottery" and "Pottery " are one subject, and a
-// Bank line (or its absence) never makes a second one.
+// A subject's name (or bank) as one key, as the school's records compare
+// names: the hidden marks before it and the blanks around left out, case and
+// composed accents aside, so that "Pottery", "pottery", "!Pottery",
+// "! Pottery" and "Pottery " are one subject. A missing subject is created
+// once per name, so a Bank line (or its absence) never makes a second one.
 QString SubjectKey(const QString& name) {
     const QString trimmed = TrimSpaces(name);
     qsizetype marks = 0;
@@ -549,24 +549,35 @@ QString SubjectKey(const QString& name) {
 // True when every entry found its subject. The school's subjects are keyed
 // once, so that a file of many subjects costs no more than one pass of each.
 bool LayoutFileImport::MatchSubjects(qint32 count) {
-    // The first subject of each key in list order wins.
-    QHash<QString, qint32> catalogue, listedNames;
+    // The first subject of each key in list order wins. A name and bank the
+    // school has exactly come first: built-in subjects share names across
+    // banks. Then the name alone, as the records know a subject.
+    QHash<QString, qint32> catalogueBanked, listedBanked, catalogueNames, listedNames;
     const auto keep = [](QHash<QString, qint32>& keys, const QString& k, qint32 id) {
         if (!keys.contains(k)) keys.insert(k, id);
     };
+    const auto banked = [](const QString& name, const QString& bank) {
+        return SubjectKey(name) + QChar(0) + SubjectKey(bank);
+    };
     for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList)) {
-        if (HasCatalogueIdentity(subject))
-            keep(catalogue, SubjectKey(subject.catalogueName), subject.id);
+        if (HasCatalogueIdentity(subject)) {
+            keep(catalogueBanked, banked(subject.catalogueName, subject.catalogueBank), subject.id);
+            keep(catalogueNames, SubjectKey(subject.catalogueName), subject.id);
+        }
         // A hidden subject's mark is left out on both sides, as the list shows it.
+        keep(listedBanked, banked(subject.name, subject.bank), subject.id);
         keep(listedNames, SubjectKey(subject.name), subject.id);
     }
     bool all = true;
     for (qint32 n = 1; n <= count; ++n) {
         FileSubject& entry = subjects_[size_t(n)];
         if (entry.id != 0 || entry.name.isEmpty()) continue;
-        const QString wanted = SubjectKey(entry.name);
-        entry.id = catalogue.value(wanted, 0);
-        if (entry.id == 0) entry.id = listedNames.value(wanted, 0);
+        const QString exact = banked(entry.name, entry.bank);
+        const QString name = SubjectKey(entry.name);
+        for (const auto* keys : {&catalogueBanked, &listedBanked})
+            if (entry.id == 0) entry.id = keys->value(exact, 0);
+        for (const auto* keys : {&catalogueNames, &listedNames})
+            if (entry.id == 0) entry.id = keys->value(name, 0);
         if (entry.id == 0) all = false;
     }
     return all;

@@ -529,7 +529,9 @@ TEST_F(MergeOutput, EachPupilsFileTakesItsOwnValuesAndTheRefreshedNames) {
         const QByteArray rtf = Read(name);
         ASSERT_FALSE(rtf.isEmpty());
         EXPECT_TRUE(rtf.contains(EscapeRtfUnicode(p.forename).toUtf8() + "|Summer Term|")) << rtf.constData();
-        if (p.form_id == formId) EXPECT_TRUE(rtf.contains("|Summer Term|Kestrels\\par")) << rtf.constData();
+        if (p.form_id == formId) {
+            EXPECT_TRUE(rtf.contains("|Summer Term|Kestrels\\par")) << rtf.constData();
+        }
         EXPECT_FALSE(rtf.contains("Spring 2025")) << rtf.constData();
     }
 }
