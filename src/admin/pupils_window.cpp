@@ -237,6 +237,11 @@ QString PupilProfileName(qint32 id) {
 
 // Known As takes the forename while the teacher has not typed one of its own.
 void KnownAsFollowsForename() {
+    // Only a forename the teacher changed is followed: leaving the field as
+    // it was changes nothing.
+    const QString forename = tk::GetText(kStudentForenameField).trimmed();
+    if (forename == recordDialogs.forenameSeen) return;
+    recordDialogs.forenameSeen = forename;
     // An emptied Known As follows again.
     const QString shown = tk::GetText(kStudentKnownAsField).trimmed();
     if (shown.isEmpty()) recordDialogs.knownAsFollows = true;
@@ -249,6 +254,7 @@ void KnownAsFollowsForename() {
 void FillPupilDialogFromRecord(const StudentRecord& pupil) {
     recordDialogs.knownAsFollows = pupil.knownas == pupil.forename;
     recordDialogs.knownAsGiven = pupil.knownas;
+    recordDialogs.forenameSeen = pupil.forename;
     tk::SetText(kStudentUpnField, pupil.upn);
     tk::SetText(kStudentForenameField, pupil.forename);
     tk::SetText(kStudentKnownAsField, pupil.knownas);
@@ -287,6 +293,7 @@ void ChoosePupilDefaultForm() {
 void FillPupilDialogEmpty() {
     recordDialogs.knownAsFollows = true;
     recordDialogs.knownAsGiven.clear();
+    recordDialogs.forenameSeen.clear();
     for (const int field : {kStudentUpnField, kStudentForenameField, kStudentKnownAsField, kStudentSurnameField,
                             kStudentEmailField})
         tk::SetText(field, QString());

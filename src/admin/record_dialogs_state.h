@@ -17,6 +17,7 @@ struct RecordDialogsState {
     // it was last given from there (a text of its own ends that).
     bool knownAsFollows = false;
     QString knownAsGiven;
+    QString forenameSeen;  // the forename when Known As last looked at it
     // The same for the report dialog.
     int reportDialogAdding = 0;
     void reset() { *this = RecordDialogsState(); }

@@ -111,7 +111,8 @@ int ArrangeStudentArea() {
     const int frameHeight = tk::ControlHeight(kPupilGridFrame);
     const int gridWidth = frameWidth - 25;
     // Columns that do not fit scroll sideways under a bar of their own.
-    const int hidden = kPupilGridColumns - PupilGridColumnsFitting(gridWidth);
+    const int hidden =
+        tk::ControlExists(kPupilGridSideScroll) ? kPupilGridColumns - PupilGridColumnsFitting(gridWidth) : 0;
     const int gridHeight = hidden > 0 ? frameHeight - kPupilGridSideScrollHeight : frameHeight;
     tk::MoveControl(kPupilGrid, kMainL, kMainL, Size(gridWidth), Size(gridHeight));
     tk::MoveControl(kPupilGridScroll, gridWidth, kMainL, kMainL, Size(gridHeight));
