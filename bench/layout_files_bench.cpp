@@ -2,8 +2,12 @@
 // subjects, the import through a service that answers at once (goal: under
 // 5 ms each); and files of 1 MB and 16 MB whose groups switch between
 // subjects and sections all through, 40 of their 2,000 subjects missing
-// (linear: 16 MB at most about 20 times 1 MB).
+// (linear: 16 MB at most about 20 times 1 MB). And the memory a file read
+// from disk takes, in a process of its own: the peak above where it started
+// as a multiple of the file (goal: at most 4), for files of short groups and
+// of long section texts.
 
+#include "bench_process.h"
 #include "bench_support.h"
 #include "core/server_text.h"
 #include "layout/layout_files.h"
@@ -11,7 +15,13 @@
 #include "model/school_records.h"
 #include "model/vocabulary_tables.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,5 +124,80 @@ void BM_ImportSwitchingLayoutFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 BENCHMARK(BM_ImportSwitchingLayoutFile)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// Sections of long texts, each naming one of 60 subjects, until `megabytes`.
+QString LongTextLayoutFile(int megabytes) {
+    QString text = QStringLiteral("[Settings]\r\nAdvanced = 0\r\nBorder = 1\r\nNoSubjects = 60\r\nName = Long\r\n");
+    for (int i = 1; i <= 60; ++i) text += QStringLiteral("[Subject%1]\r\nName = Club %1\r\nBank = clubs\r\n").arg(i);
+    const QString words = QStringLiteral("[name] has worked hard in [subject] and read widely; ").repeated(40);
+    const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
+    text.reserve(size + 4096);
+    for (int n = 0; text.size() < size; ++n)
+        text += QStringLiteral("[Section%1]\r\nType = S\r\nSubject = %2\r\nPreText = Progress\r\nText = %3\r\n")
+                    .arg(n + 1)
+                    .arg(n % 60 + 1)
+                    .arg(words);
+    return text;
+}
+
+// The peak resident memory above the start of LoadLayoutFile on `path`, in
+// a forked child, after one import of a small file pages the code in.
+double LayoutLoadPeakBytes(const QString& path, const QString& warmUp) {
+    int channel[2];
+    if (pipe(channel) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        QuietService service;
+        qm::LoadLayoutFile(warmUp, service);
+        malloc_trim(0);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        clear.close();
+        const qint64 before = bench::OwnStatusKb("VmRSS");
+        const QString failure = qm::LoadLayoutFile(path, service);
+        const double peak = reset && failure.isEmpty() ? double(bench::OwnStatusKb("VmHWM") - before) * 1024 : -1;
+        _exit(write(channel[1], &peak, sizeof peak) == sizeof peak ? 0 : 1);
+    }
+    close(channel[1]);
+    double peak = -1;
+    if (child < 0 || read(channel[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+    close(channel[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return peak;
+}
+
+void RunLayoutLoadPeak(benchmark::State& state, QString (*make)(int)) {
+    SetUpSchool();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.pfl"));
+    const QString warmUp = folder.filePath(QStringLiteral("small.pfl"));
+    const auto writeFile = [](const QString& to, const QByteArray& bytes) {
+        QFile file(to);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    // Just under the size limit: 16 MB of text less what its last group adds.
+    const int megabytes = int(state.range(0));
+    QByteArray bytes = make(megabytes).toUtf8();
+    if (bytes.size() > qm::kLayoutFileSizeLimit) bytes.truncate(bytes.lastIndexOf("[Section", qm::kLayoutFileSizeLimit));
+    if (!writeFile(path, bytes) || !writeFile(warmUp, make(1).toUtf8().left(64 * 1024))) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    double peak = -1;
+    for (auto _ : state) peak = LayoutLoadPeakBytes(path, warmUp);
+    if (peak < 0) {
+        state.SkipWithError("the measuring process failed or the import was refused");
+        return;
+    }
+    state.counters["peak_x_file"] = peak / double(bytes.size());
+    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+}
+
+void BM_LayoutFileLoadPeakSwitching(benchmark::State& state) { RunLayoutLoadPeak(state, SwitchingLayoutFile); }
+BENCHMARK(BM_LayoutFileLoadPeakSwitching)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutFileLoadPeakLongTexts(benchmark::State& state) { RunLayoutLoadPeak(state, LongTextLayoutFile); }
+BENCHMARK(BM_LayoutFileLoadPeakLongTexts)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -282,7 +282,7 @@ void BM_MergeRtfTemplateOpenBrackets(benchmark::State& state) {
     const QString templ = QStringLiteral("{\\rtf1 [forename] ") + Repeated(QStringLiteral("[x "), size);
     const QList<qm::RtfSection> sections;
     qsizetype merged = 0;
-    Measure(state, [&] { merged = qm::MergeRtfTemplate(templ, sections).size(); });
+    Measure(state, [&] { merged = qm::MergeRtfTemplate(templ, sections, qm::openPupil).size(); });
     state.counters["result_x_text"] = double(merged) / double(templ.size());
     SetKilobytes(state, size);
 }
@@ -296,7 +296,7 @@ void BM_MergeRtfTemplateBytesOpenBrackets(benchmark::State& state) {
     const QByteArray templ = "{\\rtf1 [forename] " + Repeated(QStringLiteral("[x "), size).toLatin1();
     const QList<qm::RtfSection> sections;
     qsizetype merged = 0;
-    Measure(state, [&] { merged = qm::MergeRtfTemplateBytes(templ, sections).size(); });
+    Measure(state, [&] { merged = qm::MergeRtfTemplateBytes(templ, sections, qm::openPupil).size(); });
     state.counters["result_x_text"] = double(merged) / double(templ.size());
     SetKilobytes(state, size);
 }

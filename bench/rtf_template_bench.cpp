@@ -8,6 +8,7 @@
 #include "model/page_items.h"
 #include "model/session_state.h"
 #include "text/rtf_template_merge.h"
+#include "text/text_state.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,7 +34,7 @@ QString OneClosingBracketTemplate(benchmark::State& state) {
 void BM_MergeRtfTemplateOneClosingBracket(benchmark::State& state) {
     const QString templ = OneClosingBracketTemplate(state);
     const QList<qm::RtfSection> sections;
-    for (auto _ : state) benchmark::DoNotOptimize(qm::MergeRtfTemplate(templ, sections));
+    for (auto _ : state) benchmark::DoNotOptimize(qm::MergeRtfTemplate(templ, sections, qm::openPupil));
     state.SetBytesProcessed(qint64(state.iterations()) * templ.size());
 }
 BENCHMARK(BM_MergeRtfTemplateOneClosingBracket)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
@@ -41,7 +42,7 @@ BENCHMARK(BM_MergeRtfTemplateOneClosingBracket)->Arg(1)->Arg(16)->Unit(benchmark
 void BM_MergeRtfTemplateBytesOneClosingBracket(benchmark::State& state) {
     const QByteArray templ = OneClosingBracketTemplate(state).toLatin1();
     const QList<qm::RtfSection> sections;
-    for (auto _ : state) benchmark::DoNotOptimize(qm::MergeRtfTemplateBytes(templ, sections));
+    for (auto _ : state) benchmark::DoNotOptimize(qm::MergeRtfTemplateBytes(templ, sections, qm::openPupil));
     state.SetBytesProcessed(qint64(state.iterations()) * templ.size());
 }
 BENCHMARK(BM_MergeRtfTemplateBytesOneClosingBracket)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);

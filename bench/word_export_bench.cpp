@@ -14,6 +14,7 @@
 #include "model/session_state.h"
 #include "text/rtf_export.h"
 #include "text/rtf_template_merge.h"
+#include "text/text_state.h"
 #include "toolkit/windows.h"
 #include "ui/window_state.h"
 
@@ -120,7 +121,7 @@ void BM_MergeTemplateOnePupil(benchmark::State& state) {
         for (int id = 1; id <= kWordSubjects; ++id) templ += QStringLiteral("[Subject %1]\\par Some filler text. ").arg(id);
     }
     templ += u'}';
-    for (auto _ : state) benchmark::DoNotOptimize(qm::MergeRtfTemplate(templ, sections));
+    for (auto _ : state) benchmark::DoNotOptimize(qm::MergeRtfTemplate(templ, sections, qm::openPupil));
     qm::pageItemList.TakeAll();
     tk::CloseWindow(qm::kMainWindow);
 }

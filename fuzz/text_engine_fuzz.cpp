@@ -188,8 +188,8 @@ void RtfTemplateMerge(const QByteArray& bytes) {
     const QString text = fuzz::Utf8Text(fields[1]);
     const RtfSubject subject{QStringLiteral("English"), QStringLiteral("United Kingdom"), QStringLiteral("Maths")};
     const QList<RtfSection> sections = {{9, text, subject}, {6, text, subject}, {10, text, subject}};
-    const QByteArray merged = MergeRtfTemplateBytes(fields[0], sections);
-    fuzz::FuzzCheck(merged == MergeRtfTemplate(QString::fromLatin1(fields[0]), sections).toLatin1(),
+    const QByteArray merged = MergeRtfTemplateBytes(fields[0], sections, qm::openPupil);
+    fuzz::FuzzCheck(merged == MergeRtfTemplate(QString::fromLatin1(fields[0]), sections, qm::openPupil).toLatin1(),
                     "the bytes merge as their text");
     if (!fields[0].contains('[') && !RtfMarkupHasColour(text))
         fuzz::FuzzCheck(merged == fields[0], "a template without fields comes back as it was");

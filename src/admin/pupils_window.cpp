@@ -235,7 +235,26 @@ QString PupilProfileName(qint32 id) {
     return QString();
 }
 
+// Known As takes the forename while the teacher has not typed one of its own.
+void KnownAsFollowsForename() {
+    // Only a forename the teacher changed is followed: leaving the field as
+    // it was changes nothing.
+    const QString forename = tk::GetText(kStudentForenameField).trimmed();
+    if (forename == recordDialogs.forenameSeen) return;
+    recordDialogs.forenameSeen = forename;
+    // An emptied Known As follows again.
+    const QString shown = tk::GetText(kStudentKnownAsField).trimmed();
+    if (shown.isEmpty()) recordDialogs.knownAsFollows = true;
+    else if (shown != recordDialogs.knownAsGiven) recordDialogs.knownAsFollows = false;
+    if (!recordDialogs.knownAsFollows) return;
+    recordDialogs.knownAsGiven = tk::GetText(kStudentForenameField).trimmed();
+    tk::SetText(kStudentKnownAsField, recordDialogs.knownAsGiven);
+}
+
 void FillPupilDialogFromRecord(const StudentRecord& pupil) {
+    recordDialogs.knownAsFollows = pupil.knownas == pupil.forename;
+    recordDialogs.knownAsGiven = pupil.knownas;
+    recordDialogs.forenameSeen = pupil.forename;
     tk::SetText(kStudentUpnField, pupil.upn);
     tk::SetText(kStudentForenameField, pupil.forename);
     tk::SetText(kStudentKnownAsField, pupil.knownas);
@@ -272,6 +291,9 @@ void ChoosePupilDefaultForm() {
 }
 
 void FillPupilDialogEmpty() {
+    recordDialogs.knownAsFollows = true;
+    recordDialogs.knownAsGiven.clear();
+    recordDialogs.forenameSeen.clear();
     for (const int field : {kStudentUpnField, kStudentForenameField, kStudentKnownAsField, kStudentSurnameField,
                             kStudentEmailField})
         tk::SetText(field, QString());
@@ -294,6 +316,7 @@ void TidyPupilNameField(int field) {
     QString name = tk::GetText(field).trimmed();
     if (!name.isEmpty()) name[0] = name.at(0).toUpper();
     tk::SetText(field, name);
+    if (field == kStudentForenameField) KnownAsFollowsForename();
     if (tk::GetState(kStudentPronounCombo) != 0 || name.isEmpty()) return;
     const quint8 gender = FirstNameGender(name);
     if (gender != 1 && gender != 2) return;
@@ -330,6 +353,8 @@ StudentRecord AsStudentRecord(const PupilFields& f) {
 }
 
 PupilFields ReadPupilDialog() {
+    // Ok may come before the forename's field is left.
+    KnownAsFollowsForename();
     PupilFields f;
     f.id = qint32(tk::ControlData(kStudentUpnField));
     f.upn = tk::GetText(kStudentUpnField).trimmed();

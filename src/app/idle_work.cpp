@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
+#include "editor/open_report.h"
 #include "editor/page_drawing.h"
 #include "editor/status_grids.h"
 #include "model/auto_save.h"
@@ -253,6 +254,8 @@ void RunIdleSteps() {
     AddOwnWordsWhenReady();
     MirrorPageOnSlate();
     MarkOfflineConnection();
+    // Another teacher's text that a download brought for the open pupil.
+    TakeServiceTextsOntoPage();
     UpdateAutoSaveCountdown();
     UpdateConnectionIndicator();
 }

@@ -67,6 +67,11 @@ void BuildPupilSide() {
     tk::SetRange(kPupilGridScroll, 0, 100);
     tk::SetPageStep(kPupilGridScroll, 1);
     BindToControl(kPupilGridScroll, OnOverviewScroll);
+    tk::AddScrollBar(kPupilGridSideScroll, In(kPupilGridFrame, 0, 200, 175, kPupilGridSideScrollHeight), 0);
+    tk::SetRange(kPupilGridSideScroll, 0, 0);
+    tk::SetPageStep(kPupilGridSideScroll, 1);
+    tk::ShowControl(kPupilGridSideScroll, false);
+    BindToControl(kPupilGridSideScroll, OnOverviewScroll);
 }
 
 // The pupil side is complete: its lists are filled and the first pupil's

@@ -40,6 +40,7 @@
 #include "toolkit/curl_library.h"
 #include "toolkit/events.h"
 #include "toolkit/font.h"
+#include "toolkit/single_instance.h"
 #include "toolkit/system.h"
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
@@ -83,6 +84,13 @@ StepResult FoldersAndCommandLineStep() {
     QString failedFolder;
     if (!PrepareFoldersAndCommandLine(failedFolder)) return EndStartup(StartupExit::NoDataFolder, failedFolder);
     return StepResult::Continue;
+}
+
+// One program per data folder: a second start brings the first forward and ends.
+StepResult ClaimDataFolderStep() {
+    tk::SetForwardRequestHandler(tk::BringProgramForward);
+    if (tk::ClaimFolder(dataFolders.programDataFolder) != tk::FolderClaim::HeldByAnother) return StepResult::Continue;
+    return EndStartup(StartupExit::AlreadyRunning, dataFolders.programDataFolder);
 }
 
 StepResult LoadStartupResourcesStep() {
@@ -245,6 +253,7 @@ StartupSequence DefaultStartupSequence() {
              return StepResult::Continue;
          }},
         {QStringLiteral("ReadCommandLine"), FoldersAndCommandLineStep},
+        {QStringLiteral("ClaimDataFolder"), ClaimDataFolderStep},
         {QStringLiteral("SetSettingDefaults"), [] {
              SetSettingDefaults();
              return StepResult::Continue;
@@ -286,6 +295,7 @@ int StartProgram(int& argc, char** argv) {
     tk::JoinThread(startupResources.signInLibrariesThread, -1);
     startupResources.signInLibrariesThread = 0;
     tk::FinishReadingFontFamilies();
+    tk::ReleaseFolder();
     return code;
 }
 
@@ -297,6 +307,7 @@ const std::vector<StartupFatalExit>& StartupFatalExits() {
         {StartupExit::NoNames, 9, nullptr, "Cannot load names."},
         {StartupExit::MissingImage, 9, "Error loading", "Unable to decompress '"},
         {StartupExit::RunLocation, 13, nullptr, nullptr},
+        {StartupExit::AlreadyRunning, 6, nullptr, "%1 is already running with this data folder:\r"},
     };
     return exits;
 }
@@ -306,6 +317,9 @@ QString StartupExitMessage(StartupExit reason, const QString& detail) {
         if (exit.reason != reason || !exit.message) continue;
         QString text = QString::fromUtf8(exit.message);
         if (reason == StartupExit::NoDataFolder) text += detail;
+        if (reason == StartupExit::AlreadyRunning)
+            text = text.arg(programIdentity.programTitle) + detail +
+                   QStringLiteral("\r\rIts window has been brought forward.");
         if (reason == StartupExit::MissingImage) text += detail + QStringLiteral("'.");
         return text;
     }
@@ -322,8 +336,12 @@ StepResult EndStartup(StartupExit reason, const QString& detail) {
             ShowStartupMessage(title, text);
         }
     }
-    // A copy started by the run-location check is a normal end, not a failure.
-    startupState.exitCode = (reason == StartupExit::RunLocation || reason == StartupExit::SelfUpdate) ? 0 : 1;
+    // A copy started by the run-location check, and a second start that
+    // brought the first forward, are normal ends, not failures.
+    startupState.exitCode = (reason == StartupExit::RunLocation || reason == StartupExit::SelfUpdate ||
+                             reason == StartupExit::AlreadyRunning)
+                                ? 0
+                                : 1;
     return StepResult::EndProgram;
 }
 

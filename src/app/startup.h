@@ -58,6 +58,7 @@ enum class StartupExit {
     NoNames,       // step 9
     MissingImage,  // step 9: detail = folder + "/" + name
     RunLocation,   // step 13: a copy was started or the offer closed
+    AlreadyRunning,  // step 6: detail = the data folder another process holds
 };
 struct StartupFatalExit {
     StartupExit reason;

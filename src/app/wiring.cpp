@@ -49,14 +49,22 @@ public:
             FillUserCombos(-1, -1);
             // The teacher's form access came with the users.
             FillFormCombos(-1, -1, SignedInFormAccess());
+            RefreshOpenPupilValues();
             break;
-        case DownloadedList::Forms: FillFormCombos(-1, -1, SignedInFormAccess()); break;
+        case DownloadedList::Forms:
+            FillFormCombos(-1, -1, SignedInFormAccess());
+            RefreshOpenPupilValues();
+            break;
         case DownloadedList::Profiles: FillProfileCombos(-1, -1); break;
         case DownloadedList::Subjects:
             FillSubjectCombos(0, -1, 0);
             RefreshPageItemTexts();
             break;
-        case DownloadedList::Reports: FillReportCombos(-1, -1); break;
+        case DownloadedList::Reports:
+            FillReportCombos(-1, -1);
+            // The page's report set and form names are the lists' new ones.
+            RefreshOpenPupilValues();
+            break;
         case DownloadedList::Translations: RefreshPageItemTexts(); break;
         case DownloadedList::TeacherGroups: RefreshGroupButtons(-1, 1); break;
         case DownloadedList::ReportSetsAsked: SetWizardMenuText(); break;

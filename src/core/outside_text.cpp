@@ -4,7 +4,12 @@ namespace qm {
 
 namespace {
 
-bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+// The C0 and C1 controls, and the marks that steer bidirectional text: an
+// override in a name would turn round whatever is drawn after it.
+bool IsControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 // Calls `line(from, to)` for each line of `text` in order.
 template <typename Line>

@@ -17,7 +17,9 @@ QStringList SplitOutsideLines(QStringView text);
 QString NormaliseLineEnds(QStringView text, QStringView end);
 
 // `text` without its control characters (U+0000 to U+001F, U+007F to
-// U+009F); every other character stays. `changed`, when given, is set to
+// U+009F) and bidirectional controls (the marks U+061C, U+200E, U+200F, the
+// embeddings, overrides and isolates U+202A to U+202E and U+2066 to U+2069);
+// every other character stays. `changed`, when given, is set to
 // true when any was left out and is otherwise left alone.
 QString WithoutControlCharacters(QStringView text, bool* changed = nullptr);
 

@@ -43,6 +43,8 @@
 #include "sync/image_in_flight.h"
 #include "sync/layout_images.h"
 #include "sync/pupil_document.h"
+#include "text/field_merge.h"
+#include "text/text_state.h"
 #include "toolkit/image.h"
 #include "toolkit/timers.h"
 #include "ui/main_window_layout.h"
@@ -380,6 +382,8 @@ qint32 OpenCurrentPupil(const Credentials& credentials, int reopen, PageFor page
     // BuildReportPage also sets the open pupil's merge values (openPupil).
     BuildReportPage();
     if (pageFor == PageFor::Output) return row.id;
+    // The page was built from the texts as they now stand.
+    reportContent.openPupilTextsArrived = false;
     ArrangeEditorArea(1);
     GoToSubjectText(editorChoices.lastSubject);
     return row.id;
@@ -469,6 +473,47 @@ int RefreshPageItemTexts() {
         else if (item.type == kReportTextSection || item.type == kGridSection) RefreshParagraph(item);
     }
     return 0;
+}
+
+void RefreshOpenPupilValues() {
+    if (pageItemList.IsEmpty() || openReport.openedStudentId != reportPage.currentStudentId) return;
+    const qsizetype index = CurrentRow();
+    if (index < 0) return;
+    SetOpenPupilValues(schoolRecords.studentRows[size_t(index)], openPupil.pageDate);
+    MarkPageItemsForRedraw();
+}
+
+bool TakeServiceTextsOntoPage() {
+    if (!reportContent.openPupilTextsArrived) return false;
+    // Batchscribe's page shows the group's text: the pupil's own waits.
+    if (reportPage.batchscribeMode != 0) return false;
+    reportContent.openPupilTextsArrived = false;
+    if (pageItemList.IsEmpty() || openReport.openedStudentId != reportPage.currentStudentId) return false;
+    // Typing not yet sent is queued first and stays: only what the page
+    // shows of the service's stored texts changes.
+    QueueChangedParagraphs();
+    std::vector<QString> before;
+    for (const PageItem& item : pageItemList) before.push_back(item.text);
+    RefreshPageItemTexts();
+    QStringList changed;
+    size_t index = 0;
+    for (const PageItem& item : pageItemList) {
+        const bool paragraph = item.type == kReportTextSection || item.type == kGridSection;
+        if (paragraph && item.text != before[index]) {
+            const QString subject = GetSubjectNameById(item.subjectId, 1);
+            if (!changed.contains(subject)) changed.append(subject);
+        }
+        ++index;
+    }
+    if (changed.isEmpty()) return false;
+    ArrangeEditorArea(1);
+    ShowInfoMessage(Headlined(
+        QStringLiteral("Newer text from the service"),
+        QStringLiteral("The report of ") + GetStudentNameById(reportPage.currentStudentId) +
+            QStringLiteral(" was changed on the service, by another teacher or on another computer, since it was "
+                           "opened here. The page now shows the service's text of: ") +
+            changed.join(QStringLiteral(", ")) + u'.'));
+    return true;
 }
 
 PupilPictures FetchPupilForOutput(const Credentials& credentials, qint32 studentId) {

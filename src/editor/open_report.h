@@ -26,6 +26,18 @@ qint32 OpenStudentDocument(const Credentials& credentials, int reopen);
 qint32 OpenStudentDocumentForOutput(const Credentials& credentials);
 int RefreshPageItemTexts();
 
+// The open pupil's merge values (names, report set, form, teachers) taken
+// again from the lists as they now stand, the page redrawn with them: after
+// a refresh of the lists, the page says what every output says.
+void RefreshOpenPupilValues();
+
+// When a download brought the open pupil's stored texts changed since the
+// page was built (another teacher's edit), the page takes them, the
+// teacher's own unsent typing kept, and the teacher is told which subjects
+// changed. Every output calls it before composing, so the page and the
+// outputs never show two texts. True when the page changed.
+bool TakeServiceTextsOntoPage();
+
 // Portraits asked for beside a pupil's document (see OpenStudentDocument)
 // that have not landed yet; the main window's timer 5 takes each as it does.
 int PortraitsInFlight();

@@ -13,12 +13,15 @@ namespace qm {
 PageSet ComposePupilPages(const Credentials& credentials, qint32 pupilId, const RenderWidthRule& renderWidth) {
     if (reportPage.batchscribeMode == 0) QueueChangedParagraphs();
     PupilPictures pictures = FetchPupilForOutput(credentials, pupilId);
+    // A newer text of the open pupil goes onto the page before any output shows it.
+    TakeServiceTextsOntoPage();
     return ComposePageSet(pupilId, renderWidth, std::move(pictures));
 }
 
 PageSet BuildPupilPages(const Credentials& credentials, qint32 pupilId) {
     if (reportPage.batchscribeMode == 0) QueueChangedParagraphs();
     PupilPictures pictures = FetchPupilForOutput(credentials, pupilId);
+    TakeServiceTextsOntoPage();
     return BuildPageSet(pupilId, std::move(pictures));
 }
 

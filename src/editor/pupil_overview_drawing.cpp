@@ -19,6 +19,7 @@
 #include "toolkit/field_entry.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
+#include "ui/main_window_layout.h"
 #include "ui/terminology.h"
 
 #include <QImage>
@@ -49,12 +50,12 @@ constexpr int kIconX = 4;
 constexpr int kIconDrop = 3;
 constexpr int kNameX = 31;
 constexpr int kNameEnd = 176;
-constexpr int kFirstColumnX = 180;
-constexpr int kColumnWidth = 60;
+constexpr int kFirstColumnX = kPupilGridNamesWidth;
+constexpr int kColumnWidth = kPupilGridColumnWidth;
 constexpr int kCellPadding = 2;                // each side of a cell's text
 constexpr double kSmallestOverviewSize = 8;  // below this a cell goes on two lines
-constexpr int kColumns = 10;
-constexpr int kFirstAttendanceColumn = 5;
+constexpr int kColumns = kPupilGridColumns;
+constexpr int kFirstAttendanceColumn = kPupilGridFirstAttendanceColumn;
 constexpr double kTurnedTitleDrop = 17.5;  // turned titles start this far above the header's foot
 constexpr int kPupilTintAlpha = 0x60;
 constexpr quint32 kCurrentTint = 0xFF8000;
@@ -76,7 +77,8 @@ PupilPalette OverviewPalette() {
             Themed(ThemeColour::Red)};
 }
 
-double ColumnStart(int column) { return kFirstColumnX + kColumnWidth * column; }
+// Columns before the first shown are scrolled away under the names.
+double ColumnStart(int column) { return kFirstColumnX + kColumnWidth * (column - FirstPupilGridColumn()); }
 
 bool HasBirthDate(const StudentRecord& row) { return row.dob != -1 && row.dob != 0; }
 
@@ -140,7 +142,7 @@ struct HeaderTexts {
 
 void DrawHeader(int header, double lineHeight, const PupilPalette& palette, const HeaderTexts& texts) {
     tk::DrawText(4, header - lineHeight, texts.caption, palette.text);
-    for (int c = 0; c < kColumns && c < texts.titles.size(); ++c) {
+    for (int c = FirstPupilGridColumn(); c < kColumns && c < texts.titles.size(); ++c) {
         const QString& title = texts.titles[c];
         const double width = tk::TextWidth(title);
         if (width < kColumnWidth) {
@@ -200,7 +202,8 @@ QString FrameKey(const OutputSize& output, double lineHeight, const HeaderTexts&
                       .arg(output.ratio)
                       .arg(firstValues.darkMode)
                       .arg(lineHeight)
-                      .arg(rowsShown);
+                      .arg(rowsShown) +
+                  QStringLiteral("%1 ").arg(FirstPupilGridColumn());
     key += texts.caption + kField + texts.titles.join(kField);
     for (int state = 0; state < kStateIconSlots; ++state) {
         const ImageHandle& icon = StateIcon(state);
@@ -232,7 +235,7 @@ void DrawRowContent(const ShownRow& shown, double width, double lineHeight, cons
     DrawStateIcon(row, shown.top);
     tk::DrawText(kNameX, textTop, row.displayName, ink);
     tk::FillBox(kNameEnd, shown.top, width - kNameEnd, kPupilRowHeight, palette.background);
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = FirstPupilGridColumn(); c < kColumns; ++c) {
         // A long layout or form name is drawn smaller, then on two lines.
         const QString& cell = shown.cells[size_t(c)];
         const double room = kColumnWidth - 2 * kCellPadding;
@@ -340,7 +343,7 @@ std::vector<OverviewTint> TintsAndLines(int header, double width, double height,
     double hoveredColumn = -1;
     for (const ShownRow& shownRow : shown) {
         const StudentRecord& row = schoolRecords.studentRows[size_t(shownRow.index)];
-        for (int c = 0; c < kColumns && hoveredColumn < 0; ++c) {
+        for (int c = FirstPupilGridColumn(); c < kColumns && hoveredColumn < 0; ++c) {
             const double start = ColumnStart(c);
             if (start < mouseX && mouseX < start + kColumnWidth) hoveredColumn = start;
         }
@@ -373,11 +376,13 @@ bool Contains(const std::vector<OverviewTint>& tints, const OverviewTint& tint) 
 // The attendance field goes over the hovered attendance cell while editing
 // in the school's report set. It remembers its pupil by id, so a figure typed
 // after the list scrolled still lands on that pupil.
-void PlaceAttendanceField(int header) {
+void PlaceAttendanceField(int header, double width) {
     const int start = pupilOverview.hoveredColumnStart;
-    const int column = start >= kFirstColumnX ? (start - kFirstColumnX) / kColumnWidth : -1;
+    const int column = start >= kFirstColumnX ? FirstPupilGridColumn() + (start - kFirstColumnX) / kColumnWidth : -1;
     const int rowTop = pupilOverview.hoveredRowTop;
+    // A column cut at the list's edge takes no field: the field would stick out.
     const bool editable = column >= kFirstAttendanceColumn && column < kColumns && rowTop >= header &&
+                          start + kColumnWidth <= width &&
                           pupilOverview.hoveredRow >= 0 && schoolRecords.currentReportId == schoolDetails.report &&
                           pupilOverview.attendanceEditing != 0;
     if (!editable) {
@@ -474,7 +479,7 @@ int DrawPupilOverview() {
     pupilOverview.tints = std::move(tints);
     pupilOverview.untintedStore = store->cacheKey();
 
-    PlaceAttendanceField(header);
+    PlaceAttendanceField(header, output.width);
     return 0;
 }
 

@@ -96,6 +96,8 @@ void StartAttendanceEditing() {
     pupilOverview.attendanceNote = note;
     EnableListChanges(false);
     for (StudentRecord& row : ListedStudentRows()) SetSavedFigures(row, CurrentFigures(row));
+    // The figures to type are scrolled into view in a narrow list.
+    ShowPupilGridColumns(kPupilGridFirstAttendanceColumn, kPupilGridColumns - 1);
 }
 
 void EndAttendanceNote() {

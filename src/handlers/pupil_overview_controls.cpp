@@ -43,6 +43,7 @@ constexpr int kPupilSetAttendedMenu = 147;
 constexpr int kPupilSetTotalMenu = 148;
 constexpr int kPreviousPupilMenu = 142;  // the pupil toolbar's Previous and Next
 constexpr int kNextPupilMenu = 143;
+constexpr int kWheelRows = 3;  // rows a wheel notch scrolls
 
 void Toggle(qint32& flag) { flag = flag != 0 ? 0 : 1; }
 
@@ -180,6 +181,16 @@ void PupilListKey(const tk::Event& event) {
     tk::SetFocus(kPupilGrid);
 }
 
+// The wheel scrolls the rows; with Shift, the columns sideways.
+void WheelOverList(const tk::Event& event) {
+    const bool sideways = (event.modifiers & tk::kModShift) != 0;
+    const int bar = sideways ? int(kPupilGridSideScroll) : int(kPupilGridScroll);
+    // A bar whose range is empty (every column fits) keeps its place.
+    if (!tk::ControlExists(bar)) return;
+    tk::SetState(bar, tk::GetState(bar) - event.wheel * (sideways ? 1 : kWheelRows));
+    DrawPupilOverview();
+}
+
 void AddNameOrderItems(int forenameFirst, int surnameFirst) {
     AddMenuItem(kOverviewPopup, forenameFirst, QStringLiteral("Forename, Surname"));
     AddMenuItem(kOverviewPopup, surnameFirst, QStringLiteral("Surname, Forename"));
@@ -250,6 +261,7 @@ void HandlePupilOverviewCanvas(const tk::Event& event) {
     case tk::kSubDoubleClick: Click(event); break;
     case tk::kSubRightClick: ShowOverviewMenu(); break;
     case tk::kSubKeyDown: PupilListKey(event); break;
+    case tk::kSubWheel: WheelOverList(event); break;
     default: break;
     }
 }

@@ -193,7 +193,7 @@ void MergeWithRtfDocument(bool allListed)
     QString lastPath;
     const int done = RunOutputLoop(nullptr, [&](int, const PageSet& pages) {
         lastPath =
-            files.Write(PupilFileBase(pages), MergeRtfTemplateBytes(templateBytes, RtfSectionsOf(pages.items)),
+            files.Write(PupilFileBase(pages), MergeRtfTemplateBytes(templateBytes, RtfSectionsOf(pages.items), pages.pupil),
                         PupilFileKept(pages));
     });
     EndOutput();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/credentials.h"
@@ -213,6 +214,7 @@ struct FileSubject {
     QString language;
     QString country;
     qint32 id = 0;
+    bool bankGiven = false;  // a Bank line, not the name standing in for one
 };
 
 struct CollectedSection {
@@ -264,7 +266,11 @@ const RecordField<FileSubject> kSubjectKeys[] = {
          if (entry.bank.isEmpty()) entry.bank = value;
          if (entry.language.isEmpty()) entry.language = value;
      }},
-    TextField<&FileSubject::bank>("Bank"),
+    {"Bank", FieldKind::Text, nullptr, nullptr, &field_access::Text<FileSubject, &FileSubject::bank>,
+     [](FileSubject& entry, const QString& value) {
+         entry.bank = value;
+         entry.bankGiven = true;
+     }},
     TextField<&FileSubject::language>("Language"),
     TextField<&FileSubject::country>("Country"),
 };
@@ -286,15 +292,22 @@ const RecordField<CollectedSection> kSectionKeys[] = {
     IntegerField<&CollectedSection::subject>("Subject"),
 };
 
+// The file is read twice, line by line from its bytes: first for its
+// settings and subjects, which are resolved (and the missing ones created)
+// once the whole file is read, then for its sections, each turned into its
+// record with its subject's id at once. So no section is kept, and the
+// reader holds the file's bytes, one line and the section list it builds.
 class LayoutFileImport {
 public:
     explicit LayoutFileImport(LayoutImportService& service) : service_(service), subjects_(kInitialCapacity + 1) {}
 
-    QString Run(const QString& fileText);
+    QString Run(QByteArray bytes);
 
 private:
     static constexpr qint32 kInitialCapacity = 50;
+    enum class Pass { Subjects, Sections };
 
+    void ReadLines(const QByteArray& bytes, Pass pass);
     void HandleLine(const QString& line);
     void FinishGroup(GroupKind kind);
     void HandleKey(const QString& key, const QString& value);
@@ -313,11 +326,10 @@ private:
     qint32 Capacity() const { return qint32(subjects_.size()) - 1; }
 
     LayoutImportService& service_;
+    Pass pass_ = Pass::Subjects;
     FileSettings settings_;
     QString list_;
-    // Kept until the whole file is read: the subjects are resolved once,
-    // for every section, wherever in the file its subject's group stands.
-    std::vector<CollectedSection> sections_;
+    qint64 sectionCount_ = 0;  // sections that make a record since the last settings
     std::vector<FileSubject> subjects_;  // by number; entry 0 unused
     GroupKind group_ = GroupKind::None;
     qint64 groupNumber_ = 0;
@@ -326,22 +338,51 @@ private:
     qint64 sectionNumber_ = 0;
 };
 
-QString LayoutFileImport::Run(const QString& fileText) {
+// True when "[settings]" stands anywhere in the bytes, in any case.
+bool HasSettingsGroup(const QByteArray& bytes) {
+    static constexpr char kGroup[] = "[settings]";
+    constexpr qsizetype kLength = sizeof kGroup - 1;
+    for (qsizetype at = bytes.indexOf('['); at >= 0 && at + kLength <= bytes.size(); at = bytes.indexOf('[', at + 1))
+        if (qstrnicmp(bytes.constData() + at, kGroup, kLength) == 0) return true;
+    return false;
+}
+
+QString LayoutFileImport::Run(QByteArray bytes) {
     layoutFiles.lastImportedLayoutName.clear();
-    if (!fileText.contains(QLatin1String("[settings]"), Qt::CaseInsensitive))
-        return QStringLiteral("Not a valid layout file!");
-    // The closing group finishes the last real one; its type adds nothing.
-    QString text = fileText + QStringLiteral("\r[Section0]\rType=*\r");
-    text.replace(u'\r', u'\n');
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    for (const QStringView line : QStringView(text).split(u'\n')) HandleLine(line.toString());
-    if (sections_.empty()) return QStringLiteral("No layout sections to import!");
+    if (!HasSettingsGroup(bytes)) return QStringLiteral("Not a valid layout file!");
+    ReadLines(bytes, Pass::Subjects);
+    if (sectionCount_ == 0) return QStringLiteral("No layout sections to import!");
     ResolveSubjects();
-    for (const CollectedSection& section : sections_) list_ += SectionRecord(section, SubjectId(section.subject)) + u':';
-    sections_.clear();
+    // The list is at most the file's texts in Base64 and its numbers: made at
+    // that size once, not grown by copies. Pages never written stay untouched.
+    list_.reserve(bytes.size() / 3 * 4 + 64);
+    ReadLines(bytes, Pass::Sections);
+    bytes = QByteArray();
     while (list_.startsWith(u':')) list_.remove(0, 1);
     while (list_.endsWith(u':')) list_.chop(1);
     return Upload();
+}
+
+void LayoutFileImport::ReadLines(const QByteArray& bytes, Pass pass) {
+    pass_ = pass;
+    settings_ = FileSettings();
+    list_.resize(0);
+    sectionCount_ = 0;
+    group_ = lastHandled_ = GroupKind::None;
+    groupNumber_ = sectionNumber_ = 0;
+    section_ = CollectedSection();
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+        if (end > start) HandleLine(QString::fromUtf8(data + start, end - start));
+        start = end + 1;
+    }
+    // The closing group finishes the last real one; its type adds nothing.
+    HandleLine(QStringLiteral("[Section0]"));
+    HandleLine(QStringLiteral("Type=*"));
 }
 
 void LayoutFileImport::HandleLine(const QString& line) {
@@ -377,8 +418,9 @@ void LayoutFileImport::HandleLine(const QString& line) {
 void LayoutFileImport::FinishGroup(GroupKind kind) {
     if (kind == GroupKind::Settings) {
         // Sections read before the settings are dropped with their list.
-        list_ = settings_.advanced == 0 ? QString::number(settings_.border).left(1) : QString();
-        sections_.clear();
+        list_.resize(0);  // keeps its room
+        if (settings_.advanced == 0) list_ += QString::number(settings_.border).left(1);
+        sectionCount_ = 0;
         section_ = CollectedSection();
         sectionNumber_ = 0;
     } else if (kind == GroupKind::Section) {
@@ -404,7 +446,7 @@ void LayoutFileImport::HandleSettingsKey(const QString& key, const QString& valu
 }
 
 void LayoutFileImport::HandleSubjectKey(const QString& key, const QString& value) {
-    if (groupNumber_ < 1 || groupNumber_ > Capacity()) return;
+    if (pass_ != Pass::Subjects || groupNumber_ < 1 || groupNumber_ > Capacity()) return;
     ReadField(subjects_[size_t(groupNumber_)], kSubjectKeys, key, value);
 }
 
@@ -478,50 +520,64 @@ qint32 LayoutFileImport::SubjectId(qint64 number) const {
     return number >= 1 && number <= Capacity() ? subjects_[size_t(number)].id : 0;
 }
 
-// A section that makes no record whatever its subject is left out at once.
+// A section that makes no record whatever its subject is left out.
 void LayoutFileImport::CloseSection() {
     section_.advanced = settings_.advanced;
-    if (!section_.type.isEmpty() && section_.type != u"*" && !SectionRecord(section_, 0).isEmpty())
-        sections_.push_back(std::move(section_));
+    if (!section_.type.isEmpty() && section_.type != u"*") {
+        if (pass_ == Pass::Subjects) {
+            if (!SectionRecord(section_, 0).isEmpty()) ++sectionCount_;
+        } else if (const QString record = SectionRecord(section_, SubjectId(section_.subject)); !record.isEmpty()) {
+            list_ += record;
+            list_ += u':';
+        }
+    }
     section_ = CollectedSection();
 }
 
-// A subject's name or bank as one key: the hidden marks before it and the
-// blanks around left out, then compared as record names are (case, accents
-// composed or not), so that "Pottery", "pottery", "!Pottery", "! Pottery"
-// and "Pottery " are one subject.
-QString SubjectKeyPart(const QString& text) {
-    const QString trimmed = TrimSpaces(text);
+// A subject's name (or bank) as one key, as the school's records compare
+// names: the hidden marks before it and the blanks around left out, case and
+// composed accents aside, so that "Pottery", "pottery", "!Pottery",
+// "! Pottery" and "Pottery " are one subject. A missing subject is created
+// once per name, so a Bank line (or its absence) never makes a second one.
+QString SubjectKey(const QString& name) {
+    const QString trimmed = TrimSpaces(name);
     qsizetype marks = 0;
     while (marks < trimmed.size() && trimmed[marks] == u'!') ++marks;
     return RecordNameKey(TrimSpaces(trimmed.mid(marks)));
 }
 
-QString SubjectKey(const QString& name, const QString& bank) {
-    return SubjectKeyPart(name) + QChar(0) + SubjectKeyPart(bank);
-}
-
 // True when every entry found its subject. The school's subjects are keyed
 // once, so that a file of many subjects costs no more than one pass of each.
 bool LayoutFileImport::MatchSubjects(qint32 count) {
-    // The first subject of each key in list order wins.
-    QHash<QString, qint32> catalogue, listedNames;
+    // The first subject of each key in list order wins. A name and bank the
+    // school has exactly come first: built-in subjects share names across
+    // banks. Then the name alone, as the records know a subject.
+    QHash<QString, qint32> catalogueBanked, listedBanked, catalogueNames, listedNames;
     const auto keep = [](QHash<QString, qint32>& keys, const QString& k, qint32 id) {
         if (!keys.contains(k)) keys.insert(k, id);
     };
+    const auto banked = [](const QString& name, const QString& bank) {
+        return SubjectKey(name) + QChar(0) + SubjectKey(bank);
+    };
     for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList)) {
-        if (HasCatalogueIdentity(subject))
-            keep(catalogue, SubjectKey(subject.catalogueName, subject.catalogueBank), subject.id);
+        if (HasCatalogueIdentity(subject)) {
+            keep(catalogueBanked, banked(subject.catalogueName, subject.catalogueBank), subject.id);
+            keep(catalogueNames, SubjectKey(subject.catalogueName), subject.id);
+        }
         // A hidden subject's mark is left out on both sides, as the list shows it.
-        keep(listedNames, SubjectKey(subject.name, subject.bank), subject.id);
+        keep(listedBanked, banked(subject.name, subject.bank), subject.id);
+        keep(listedNames, SubjectKey(subject.name), subject.id);
     }
     bool all = true;
     for (qint32 n = 1; n <= count; ++n) {
         FileSubject& entry = subjects_[size_t(n)];
         if (entry.id != 0 || entry.name.isEmpty()) continue;
-        const QString wanted = SubjectKey(entry.name, entry.bank);
-        entry.id = catalogue.value(wanted, 0);
-        if (entry.id == 0) entry.id = listedNames.value(wanted, 0);
+        const QString exact = banked(entry.name, entry.bank);
+        const QString name = SubjectKey(entry.name);
+        for (const auto* keys : {&catalogueBanked, &listedBanked})
+            if (entry.id == 0) entry.id = keys->value(exact, 0);
+        for (const auto* keys : {&catalogueNames, &listedNames})
+            if (entry.id == 0) entry.id = keys->value(name, 0);
         if (entry.id == 0) all = false;
     }
     return all;
@@ -531,7 +587,13 @@ void LayoutFileImport::ResolveSubjects() {
     const qint32 count = qint32(std::clamp<qint64>(settings_.subjectCount, 0, Capacity()));
     if (count == 0 || MatchSubjects(count)) return;
     ScopedTransferProgress progress(QStringLiteral("Adding subjects"), count);
-    // Entries that name one missing subject create it once, as the first of them spells it.
+    // Entries that name one missing subject create it once, as the first of
+    // them spells it, in the first bank any of them gives.
+    QHash<QString, const FileSubject*> givenBank;
+    for (qint32 n = count; n >= 1; --n) {
+        const FileSubject& entry = subjects_[size_t(n)];
+        if (entry.id == 0 && entry.bankGiven && !entry.name.isEmpty()) givenBank.insert(SubjectKey(entry.name), &entry);
+    }
     QSet<QString> created;
     for (qint32 n = 1; n <= count; ++n) {
         FileSubject& entry = subjects_[size_t(n)];
@@ -539,12 +601,13 @@ void LayoutFileImport::ResolveSubjects() {
         if (entry.name.isEmpty()) continue;
         progress.Show(QStringLiteral("Adding ") + entry.name);
         if (entry.id != 0) continue;
-        const QString key = SubjectKey(entry.name, entry.bank);
+        const QString key = SubjectKey(entry.name);
         if (created.contains(key)) continue;
         created.insert(key);
-        QString bank = TrimSpaces(entry.bank);
+        const FileSubject& banked = *givenBank.value(key, &entry);
+        QString bank = TrimSpaces(banked.bank);
         if (bank.toLower() == u"languages")
-            bank += u',' + entry.language + u',' + entry.country;
+            bank += u',' + banked.language + u',' + banked.country;
         service_.UploadNewSubject(TrimSpaces(entry.name), bank);
     }
     progress.Hide();
@@ -636,8 +699,12 @@ QString EncodeImportedLayoutText(const QString& text) {
 }
 
 QString ImportLayoutFile(const QString& text, LayoutImportService& service) {
+    return ImportLayoutFileBytes(text.toUtf8(), service);
+}
+
+QString ImportLayoutFileBytes(QByteArray bytes, LayoutImportService& service) {
     LayoutFileImport import(service);
-    return import.Run(text);
+    return import.Run(std::move(bytes));
 }
 
 QString ImportLayoutFile(const QString& text, const QString& accountCode, const Credentials& credentials, int frontPage) {
@@ -656,7 +723,7 @@ QString LoadLayoutFile(const QString& path, LayoutImportService& service) {
     file.close();
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0) bytes.truncate(nul);
-    return ImportLayoutFile(QString::fromUtf8(bytes), service);
+    return ImportLayoutFileBytes(std::move(bytes), service);
 }
 
 QString LoadLayoutFile(const QString& path, const QString& accountCode, const Credentials& credentials) {

@@ -65,6 +65,9 @@ QString LoadLayoutFile(const QString& path, const QString& accountCode, const Cr
 // The empty text on success, else the text to show. Cost: linear in the
 // text, plus the subjects named times subjectList.
 QString ImportLayoutFile(const QString& text, LayoutImportService& service);
+// The same for the file's bytes (UTF-8), read in place: the import holds the
+// bytes and the section list it builds, never the file as text.
+QString ImportLayoutFileBytes(QByteArray bytes, LayoutImportService& service);
 // `frontPage` is the setup window's Frontpage choice (1 Yes, 0 No); a
 // layout file carries its front page as sections, so it changes nothing.
 QString ImportLayoutFile(const QString& text, const QString& accountCode, const Credentials& credentials, int frontPage = 1);

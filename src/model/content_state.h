@@ -23,6 +23,10 @@ struct ReportContent {
     QStringList imageKinds = {QStringLiteral("- - -"), QStringLiteral("Logo"),
                               QStringLiteral("Signature"), QStringLiteral("Portrait")};
     QList<PendingParagraph> pendingParagraphList;  // queue of unsent edits
+    // A download brought the open pupil's paragraph in the report set shown
+    // with a text other than the one kept: the page has to take it before
+    // anything is output, or the page and the outputs would differ.
+    bool openPupilTextsArrived = false;
     ReportContent() : ReportContent(SlotTable<ImageRecord>(kImageSlots)) {}
     // The image slots are emptied where they stand, as the pupil rows are.
     void reset() {

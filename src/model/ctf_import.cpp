@@ -101,7 +101,7 @@ void FinishPupil(CtfReader& r) {
     CtfPupil& p = r.pupil;
     bool cleaned = false;
     for (QString* name : {&p.forename, &p.knownas, &p.surname})
-        *name = StoredRecordName(WithoutControlCharacters(*name, &cleaned));
+        *name = ImportedPupilName(*name, &cleaned);
     if (p.knownas.isEmpty()) p.knownas = p.forename;
     ImportBatch& batch = r.outcome.batch;
     if (p.forename.isEmpty()) {

@@ -149,14 +149,14 @@ struct CsvColumns {
 void SplitFullName(const QString& full, QString& forename, QString& surname) {
     const qsizetype comma = full.indexOf(u',');
     if (comma >= 0) {
-        surname = CapitaliseName(QStringView(full).left(comma).trimmed(), true);
-        forename = CapitaliseName(QStringView(full).mid(comma + 1).trimmed(), false);
+        surname = ImportedPupilName(QStringView(full).left(comma));
+        forename = ImportedPupilName(QStringView(full).mid(comma + 1));
         return;
     }
     const qsizetype space = full.indexOf(u' ');
     if (space < 0) return;
-    forename = CapitaliseName(QStringView(full).left(space).trimmed(), false);
-    surname = CapitaliseName(QStringView(full).mid(space + 1).trimmed(), true);
+    forename = ImportedPupilName(QStringView(full).left(space));
+    surname = ImportedPupilName(QStringView(full).mid(space + 1));
 }
 
 }  // namespace
@@ -203,13 +203,13 @@ int ReadPastedStudents(QStringView text, const QString& formText, const std::fun
         const qsizetype space = trimmed.lastIndexOf(u' ');
         if (comma >= 0) {
             const QList<QStringView> fields = trimmed.split(u',');
-            row.surname = StoredRecordName(fields.at(0));
-            row.forename = StoredRecordName(fields.at(1));
+            row.surname = ImportedPupilName(fields.at(0));
+            row.forename = ImportedPupilName(fields.at(1));
         } else if (space >= 0) {
-            row.forename = StoredRecordName(trimmed.left(space));
-            row.surname = StoredRecordName(trimmed.mid(space + 1));
+            row.forename = ImportedPupilName(trimmed.left(space));
+            row.surname = ImportedPupilName(trimmed.mid(space + 1));
         } else {
-            row.forename = StoredRecordName(trimmed);
+            row.forename = ImportedPupilName(trimmed);
         }
         row.upn = NoValue();
         row.knownas = row.forename;
@@ -268,6 +268,10 @@ QString CapitaliseName(QStringView name, bool surnameRules) {
     }
     out = out.trimmed();
     return mc ? QStringLiteral("Mc") + out : out;
+}
+
+QString ImportedPupilName(QStringView raw, bool* cleaned) {
+    return CapitaliseName(StoredRecordName(WithoutControlCharacters(raw, cleaned)), true);
 }
 
 QDate ImportDate(QStringView text) {
@@ -338,22 +342,21 @@ std::optional<ImportRow> ReadCsvRow(const CsvColumns& c, QStringView line, Impor
     if (CsvLineContent(line).isEmpty()) return std::nullopt;
     const auto field = [line](int column) { return CsvField(line, column); };
     bool cleaned = false;
-    const auto name = [&field, &cleaned](int column) {
-        return StoredRecordName(WithoutControlCharacters(field(column), &cleaned));
-    };
+    const auto name = [&field, &cleaned](int column) { return ImportedPupilName(field(column), &cleaned); };
     ImportRow row;
     row.email = field(c.email);
     row.upn = field(c.upn).toUpper();
-    QString forename = CapitaliseName(name(c.legalForename), true);
+    QString forename = name(c.legalForename);
     QString knownas;
     if (forename.isEmpty()) {
-        forename = CapitaliseName(name(c.forename), true);
-        knownas = CapitaliseName(name(c.knownAs), true);
+        forename = name(c.forename);
+        knownas = name(c.knownAs);
     } else {
-        knownas = CapitaliseName(name(c.knownAsBesideLegal), true);
+        knownas = name(c.knownAsBesideLegal);
     }
-    QString surname = CapitaliseName(name(c.surname), true);
-    if (forename.trimmed().isEmpty() && surname.trimmed().isEmpty()) SplitFullName(name(c.fullName), forename, surname);
+    QString surname = name(c.surname);
+    if (forename.trimmed().isEmpty() && surname.trimmed().isEmpty())
+        SplitFullName(StoredRecordName(WithoutControlCharacters(field(c.fullName), &cleaned)), forename, surname);
     if (knownas.isEmpty()) knownas = forename;
     QString formText = field(c.form);
     QString yearText = field(c.year);

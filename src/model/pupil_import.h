@@ -81,8 +81,8 @@ struct CsvColumnLists {
 };
 
 // Rows for a list of names, one a line: "Surname, Forename", "Forename
-// Surname" (split at the last space) or a lone forename. Nothing is
-// capitalised; control characters are left out (counted in `changedNames`
+// Surname" (split at the last space) or a lone forename, each name as
+// ImportedPupilName takes it; control characters are left out (counted in `changedNames`
 // when given) and accents composed; the pronoun is "Male" or "Female" from
 // the first-names list, which the wizard's Ok does not take for a pronoun.
 // `formText` is the form column of every row.
@@ -99,6 +99,12 @@ int ReadNamesFile(QByteArrayView bytes, const QString& formText, const std::func
 // ("--", "  ") written once. With the surname rules a leading "Mc" keeps
 // its capital after it: MCDONALD -> McDonald.
 QString CapitaliseName(QStringView name, bool surnameRules);
+
+// A pupil's name as every import takes it (CSV, transfer file, pasted or a
+// names file): stored as StoredRecordName stores it, each word capitalised
+// with the surname rules. `cleaned` is set when control characters were
+// left out.
+QString ImportedPupilName(QStringView raw, bool* cleaned = nullptr);
 
 // A date of birth as school exports write it (2012-03-04, 04/03/2012,
 // 4.3.12, 4 Mar 2012, 4-Mar-2012; a two-digit year above 60 is 19xx): an

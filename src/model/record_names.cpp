@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/outside_text.h"
+
 namespace qm {
 
 QString RecordNameKey(QStringView name) {
@@ -9,7 +11,7 @@ QString RecordNameKey(QStringView name) {
 }
 
 QString StoredRecordName(QStringView name) {
-    return name.trimmed().toString().normalized(QString::NormalizationForm_C);
+    return WithoutControlCharacters(name).trimmed().normalized(QString::NormalizationForm_C);
 }
 
 bool SameRecordName(QStringView a, QStringView b) { return RecordNameKey(a) == RecordNameKey(b); }

@@ -14,8 +14,9 @@ namespace qm {
 bool SameRecordName(QStringView a, QStringView b);
 // The text two names share when SameRecordName holds: for hashing.
 QString RecordNameKey(QStringView name);
-// A name as it is stored: blanks around left out, accents composed (NFC), so
-// that the same name typed or imported twice is stored alike.
+// A name as it is stored: control characters (bidirectional ones too) and
+// blanks around left out, accents composed (NFC), so that the same name
+// typed or imported twice is stored alike.
 QString StoredRecordName(QStringView name);
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 #include "model/content_state.h"
 #include "model/image_table_pictures.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/school_records.h"
 
 namespace qm {
@@ -247,8 +248,12 @@ ParagraphRecord* MergeParagraph(const JsonValue& element, const StatusRowIndex& 
     const QString idText = MemberText(element, QLatin1String("id"));
     if (idText.isEmpty()) return nullptr;
     ParagraphRecord& record = reportContent.paragraphMap[QString::number(RecordInteger(idText))];
+    const QString before = record.text;
     ApplyParagraphMembers(record, element);
     record.cached = 0;
+    if (record.text != before && record.student_id == reportPage.currentStudentId &&
+        record.report_id == schoolRecords.currentReportId && record.student_id != 0)
+        reportContent.openPupilTextsArrived = true;
     if (StatusRecord* status = statusRows.Find(record)) {
         ValuesOf(*status) = ValuesOf(record);
     }

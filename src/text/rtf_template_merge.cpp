@@ -281,11 +281,11 @@ bool FieldMergeKeeps(const QString& field)
     return !QStringView(field).sliced(open + 1, field.size() - open - 2).contains(u'/');
 }
 
-QString MergeField(const QString& name, const QList<KeyedSection>& keyed, int firstColour)
+QString MergeField(const OpenPupilValues& pupil, const QString& name, const QList<KeyedSection>& keyed, int firstColour)
 {
     const QString field = u'[' + name + u']';
     if (field.size() <= kTagWindow || !FieldMergeKeeps(field)) {
-        const QString merged = MergeReportFields(field, true);
+        const QString merged = MergeReportFields(pupil, field, true);
         if (merged != field) return EscapeRtfValue(merged);
     }
     if (keyed.isEmpty()) return field;
@@ -303,7 +303,7 @@ QString MergeField(const QString& name, const QList<KeyedSection>& keyed, int fi
 }
 
 template <typename S>
-S MergeTemplate(const S& templateText, const QList<RtfSection>& sections)
+S MergeTemplate(const S& templateText, const QList<RtfSection>& sections, const OpenPupilValues& pupil)
 {
     using Form = TemplateForm<S>;
     using View = typename Form::View;
@@ -344,12 +344,12 @@ S MergeTemplate(const S& templateText, const QList<RtfSection>& sections)
         // A field's value depends only on its name while one pupil is merged;
         // a name as long as a page is not worth keeping.
         if (field.name.size() > kTagWindow) {
-            out += Form::FromText(MergeField(field.name, keyed, withColours.firstColour));
+            out += Form::FromText(MergeField(pupil, field.name, keyed, withColours.firstColour));
         } else {
             auto known = mergedFields.constFind(field.name);
             if (known == mergedFields.constEnd())
                 known = mergedFields.insert(field.name,
-                                            Form::FromText(MergeField(field.name, keyed, withColours.firstColour)));
+                                            Form::FromText(MergeField(pupil, field.name, keyed, withColours.firstColour)));
             out += known.value();
         }
         out += field.codes;
@@ -369,16 +369,17 @@ QString SubjectFieldKey(const QString& name)
     return key.toLower();
 }
 
-QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& sections)
+QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& sections, const OpenPupilValues& pupil)
 {
-    return MergeTemplate(templateText, sections);
+    return MergeTemplate(templateText, sections, pupil);
 }
 
-QByteArray MergeRtfTemplateBytes(const QByteArray& templateBytes, const QList<RtfSection>& sections)
+QByteArray MergeRtfTemplateBytes(const QByteArray& templateBytes, const QList<RtfSection>& sections,
+                                 const OpenPupilValues& pupil)
 {
     // One character a byte, merged as bytes: every byte of the template comes
     // back as it was, whatever its code page.
-    return MergeTemplate(templateBytes, sections);
+    return MergeTemplate(templateBytes, sections, pupil);
 }
 
 }  // namespace qm

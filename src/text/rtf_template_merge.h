@@ -1,7 +1,7 @@
 #pragma once
 
-// A school's own RTF document merged for the open pupil: each bracketed field
-// replaced by the pupil's value or by the texts of a subject on the page.
+// A school's own RTF document merged for one pupil: each bracketed field
+// replaced by the pupil's value or by the texts of a subject on its page.
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +10,8 @@
 #include "text/report_rtf.h"
 
 namespace qm {
+
+struct OpenPupilValues;
 
 // A subject field's key: the name without " ", "_" and ">", in lower case.
 QString SubjectFieldKey(const QString& name);
@@ -25,12 +27,14 @@ QString SubjectFieldKey(const QString& name);
 // by its key and gives, in page order, every Pre, Report and Post Text
 // section of that subject as RTF; a field that matches nothing stays as
 // "[name]". Text outside fields, and a "[" with no "]" after it, are copied.
-// Reads the open pupil's values. Each distinct field is merged once, so the
+// `pupil` gives the values: those the pupil's pages were composed with, so
+// that names and report sets are as the lists now have them. Each distinct field is merged once, so the
 // cost is linear in the template plus the distinct fields times the sections.
-QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& sections);
+QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& sections, const OpenPupilValues& pupil);
 
 // The same over the template's bytes, one character a byte, so that raw
 // 8-bit bytes of its code page come back unchanged; the result is bytes too.
-QByteArray MergeRtfTemplateBytes(const QByteArray& templateBytes, const QList<RtfSection>& sections);
+QByteArray MergeRtfTemplateBytes(const QByteArray& templateBytes, const QList<RtfSection>& sections,
+                                 const OpenPupilValues& pupil);
 
 }  // namespace qm

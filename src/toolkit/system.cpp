@@ -1,5 +1,7 @@
 #include "toolkit/system.h"
 
+#include "toolkit/single_instance.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -63,7 +65,14 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
         }
         process.setProcessEnvironment(added);
     }
-    return process.startDetached();
+    // Every program started here is a copy of this one that takes the data
+    // folder over (an update, a move): it is let go first, and taken back
+    // when the copy could not be started.
+    const QString held = HeldFolder();
+    if (!held.isEmpty()) ReleaseFolder();
+    const bool started = process.startDetached();
+    if (!started && !held.isEmpty()) ClaimFolder(held);
+    return started;
 }
 
 SystemOpenRecord systemOpenRecord;

@@ -355,6 +355,17 @@ void ActivateWindow(int n) {
     window->activateWindow();
 }
 
+void BringProgramForward() {
+    QWidget* front = detail::KeyboardWindow();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isMinimized()) window->showNormal();
+        if (front == nullptr && window->isVisible()) front = window;
+    }
+    if (front == nullptr) return;
+    front->raise();
+    front->activateWindow();
+}
+
 int ActiveWindow() { return detail::WindowOf(detail::KeyboardWindow()); }
 
 void MinimiseWindow(int n) {

@@ -59,6 +59,10 @@ int ContentY(int n);
 int TitleBarHeight(int n);
 
 void ActivateWindow(int n);
+// Un-minimises the program's windows and raises and activates the one that
+// holds the keyboard (else the first shown): what a second start of the
+// program on the same data folder asks of this one.
+void BringProgramForward();
 // The tk window that holds the keyboard: the active one, or while none is
 // active (a file dialog just closed) the one that last held it; -1 when none.
 int ActiveWindow();

@@ -37,6 +37,7 @@ enum MainWindowControl : int {
     kBatchscribeHelpButton = 37,
     kAddUsingAiButton = 38,    // main edition only
     kAddGroupTextButton = 39,
+    kPupilGridSideScroll = 40,  // under the pupil grid while its columns do not fit
     kBankSplitter = 41,        // bank area left, statement list right
     kBankArea = 42,
     kBankCombo = 43,
@@ -54,13 +55,22 @@ enum MainWindowControl : int {
     kStatementScroll = 75,
 };
 
+// The pupil grid's columns: the names, then ten data columns of one width,
+// the attendance figures the last five. Columns scroll sideways, the names stay.
+inline constexpr int kPupilGridNamesWidth = 180;
+inline constexpr int kPupilGridColumnWidth = 60;
+inline constexpr int kPupilGridColumns = 10;
+inline constexpr int kPupilGridFirstAttendanceColumn = 5;
+inline constexpr int kPupilGridSideScrollHeight = 17;
+// The least height of the pupil side over the statements: its toolbar, the
+// report and form choices and "Edit Attendance" on three rows, the list's
+// header and two pupils, and the bar that scrolls its columns sideways.
+inline constexpr int kLeastPupilSideHeight = 33 + 91 + 100 + 2 * 27 + kPupilGridSideScrollHeight;
+
 inline constexpr int kGroupButtons = 10;
 inline constexpr int kHeadingOptions = 21;
 inline constexpr int kMainStatusBar = 0;  // the main window's status bar
-// The least height of the pupil side over the statements: its toolbar, the
-// report and form choices and "Edit Attendance" on three rows, the list's
-// header and two pupils.
-inline constexpr int kLeastPupilSideHeight = 33 + 91 + 100 + 2 * 27;
+
 // The least width of the pupil side: its report choice whole.
 inline constexpr int kLeastPupilSideWidth = 286;
 // The least width of the report page's side: the page fits it at the least

@@ -109,9 +109,42 @@ int ArrangeStudentArea() {
     tk::MoveControl(kPupilGridFrame, kMainL, gridTop, w, Size(choicesHeight - gridTop));
     const int frameWidth = tk::ControlWidth(kPupilGridFrame);
     const int frameHeight = tk::ControlHeight(kPupilGridFrame);
-    tk::MoveControl(kPupilGrid, kMainL, kMainL, Size(frameWidth - 25), frameHeight);
-    tk::MoveControl(kPupilGridScroll, frameWidth - 25, kMainL, kMainL, frameHeight);
+    const int gridWidth = frameWidth - 25;
+    // Columns that do not fit scroll sideways under a bar of their own.
+    const int hidden =
+        tk::ControlExists(kPupilGridSideScroll) ? kPupilGridColumns - PupilGridColumnsFitting(gridWidth) : 0;
+    const int gridHeight = hidden > 0 ? frameHeight - kPupilGridSideScrollHeight : frameHeight;
+    tk::MoveControl(kPupilGrid, kMainL, kMainL, Size(gridWidth), Size(gridHeight));
+    tk::MoveControl(kPupilGridScroll, gridWidth, kMainL, kMainL, Size(gridHeight));
+    if (tk::ControlExists(kPupilGridSideScroll)) {
+        tk::SetRange(kPupilGridSideScroll, 0, std::max(hidden, 0));
+        if (hidden > 0)
+            tk::MoveControl(kPupilGridSideScroll, 0, gridHeight, Size(gridWidth), kPupilGridSideScrollHeight);
+        tk::ShowControl(kPupilGridSideScroll, hidden > 0);
+    }
     return DrawStudentOverviewGrid();
+}
+
+int PupilGridColumnsFitting(int gridWidth) {
+    return std::clamp((gridWidth - kPupilGridNamesWidth) / kPupilGridColumnWidth, 1, kPupilGridColumns);
+}
+
+int FirstPupilGridColumn() {
+    if (!tk::ControlExists(kPupilGridSideScroll)) return 0;
+    return std::clamp(tk::GetState(kPupilGridSideScroll), 0, kPupilGridColumns - 1);
+}
+
+void ShowPupilGridColumns(int first, int last) {
+    if (!tk::ControlExists(kPupilGridSideScroll)) return;
+    const int fitting = PupilGridColumnsFitting(tk::ControlWidth(kPupilGrid));
+    const int shown = FirstPupilGridColumn();
+    int wanted = shown;
+    if (last >= shown + fitting) wanted = last - fitting + 1;
+    if (first < wanted) wanted = first;
+    wanted = std::clamp(wanted, 0, kPupilGridColumns - fitting);
+    if (wanted == shown) return;
+    tk::SetState(kPupilGridSideScroll, wanted);
+    DrawStudentOverviewGrid();
 }
 
 int DrawStudentOverviewGrid() {

@@ -41,6 +41,16 @@ int ArrangeStatementArea();
 // lands no grid cell can be edited, so the cell's field 16 is kept hidden.
 int DrawStudentOverviewGrid();
 
+// The pupil grid's data columns that fit beside the names in a grid this
+// wide (at least one).
+int PupilGridColumnsFitting(int gridWidth);
+// The first data column the grid shows: columns before it are scrolled away
+// to the left, the names staying.
+int FirstPupilGridColumn();
+// Scrolls the grid sideways as little as brings columns `first` to `last`
+// into view (`first` when not all fit), and redraws it.
+void ShowPupilGridColumns(int first, int last);
+
 // Lays the heading buttons 53 to 73 of the selected tab's group out in rows
 // in container 52 at `top`, `width` wide, presses the remembered heading (or
 // the first) and sets the list's scroll range; returns the rows' height.

@@ -479,6 +479,55 @@ TEST_F(PupilsWindowTest, AnEmptyForenameTakesTheKnownAsNameAndTheOtherWayRound) 
     }
 }
 
+// Known As takes the forename when the forename's field is left, and takes
+// it again when the forename is corrected, until the teacher types a Known As
+// of its own; Ok straight after a correction sends the corrected name.
+TEST_F(PupilsWindowTest, KnownAsFollowsTheForenameUntilItIsTypedItself) {
+    struct Step {
+        int field;
+        const char* typed;
+        bool leave;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        const char* shownKnownAs;  // after the steps
+        const char* sentKnownAs;
+    } cases[] = {
+        {"Jon corrected to John", {{kStudentForenameField, "Jon", true}, {kStudentForenameField, "John", true}}, "John", "John"},
+        {"corrected and Ok at once", {{kStudentForenameField, "Jon", true}, {kStudentForenameField, "John", false}}, "Jon", "John"},
+        {"a Known As of its own stays",
+         {{kStudentForenameField, "Jon", true}, {kStudentKnownAsField, "Johnny", true}, {kStudentForenameField, "John", true}},
+         "Johnny", "Johnny"},
+        {"typed before the forename",
+         {{kStudentKnownAsField, "Alex", true}, {kStudentForenameField, "Alexander", true}}, "Alex", "Alex"},
+        {"emptied, it follows again",
+         {{kStudentForenameField, "Jon", true}, {kStudentKnownAsField, "Johnny", true}, {kStudentKnownAsField, "", true},
+          {kStudentForenameField, "John", true}},
+         "John", "John"},
+    };
+    OpenList();
+    int added = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub->ClearLog();
+        answers.answers = {kAnswerNo};  // no second pupil
+        OpenAdd();
+        for (const Step& step : c.steps) {
+            Fill(step.field, QLatin1String(step.typed));
+            if (step.leave) LeaveField(step.field, kStudentSurnameField);
+        }
+        EXPECT_EQ(tk::GetText(kStudentKnownAsField), QLatin1String(c.shownKnownAs));
+        // A surname of its own each time: no pupil is a twin of an earlier one.
+        Fill(kStudentSurnameField, u"Ash"_s + QString(QChar(u'a' + added++)));
+        Choose(kStudentPronounCombo, 1);
+        Click(kStudentOkButton);
+        const auto sent = Sent("uploadstudent");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["proper"], QLatin1String(c.sentKnownAs));
+    }
+}
+
 TEST_F(PupilsWindowTest, AnAdministratorsPupilWithoutAFormIsSentOnlyAfterYes) {
     OpenList();
     OpenEdit(25);  // Jessica has no form

@@ -66,6 +66,8 @@ const ControlRow kControls[] = {
     {15, tk::kCanvas, 14, 0, 0, 0, 0, nullptr, nullptr},
     {16, tk::kTextField, 15, 100, 100, 60, 27, "Test", nullptr},
     {17, tk::kScrollBar, 14, -25, 0, 25, 0, nullptr, nullptr},
+    // The sideways bar is placed as the list's width asks, once it has one.
+    {40, tk::kScrollBar, 14, kBySplitter, 0, 0, 0, nullptr, nullptr},
     {18, tk::kContainer, 6, kBySplitter, 0, 0, 0, nullptr, nullptr},
     {19, tk::kCanvas, 18, 0, 0, 0, 33, nullptr, nullptr},
     {20, tk::kContainer, 18, 0, 0, 0, 33, nullptr, nullptr},
@@ -291,7 +293,7 @@ TEST_F(MainWindowBuild, PupilSideIsFilledBeforeTheEditorSideExists) {
     EXPECT_EQ(ListedIds(), (std::vector<qint32>{501, 502, 504})) << "listed by the form already chosen";
     EXPECT_FALSE(toolbarsAtFill) << "the toolbars come after the pupil side";
     for (const QList<ToolbarItem>* items : toolbars) EXPECT_FALSE(items->isEmpty());
-    EXPECT_EQ(existingAtFill, (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}))
+    EXPECT_EQ(existingAtFill, (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40}))
         << "the report page and the statement areas do not exist yet";
 }
 

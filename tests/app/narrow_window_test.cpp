@@ -7,6 +7,7 @@
 #include "app/wiring.h"
 
 #include "app/main_window_start.h"
+#include "editor/pupil_overview_state.h"
 #include "handlers/dispatch_tables.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <set>
 #include <vector>
 
 // A named namespace: the test files of a folder are compiled together.
@@ -84,6 +86,22 @@ struct NarrowWindow : TeacherWindow {
     void TearDown() override {
         ResetDispatchTables();
         TeacherWindow::TearDown();
+    }
+
+    // The attendance columns whose field comes up as the pointer crosses the
+    // cells of a row, each field wholly inside the list.
+    static std::set<int> AttendanceColumnsUnderThePointer() {
+        std::set<int> columns;
+        const QRect list(QPoint(0, 0), tk::detail::ControlWidget(kPupilGrid)->size());
+        for (int x = kPupilGridNamesWidth + kPupilGridColumnWidth / 2; x < list.width(); x += kPupilGridColumnWidth) {
+            SendMouse(kPupilGrid, QEvent::MouseMove, QPoint(x, 115), Qt::NoModifier);
+            Settle();
+            QWidget* field = tk::detail::ControlWidget(kGridCellField);
+            if (pupilOverview.editedColumn < 0 || field == nullptr || !field->isVisible()) continue;
+            EXPECT_TRUE(list.contains(field->geometry())) << "column " << pupilOverview.editedColumn << " at " << x;
+            columns.insert(pupilOverview.editedColumn);
+        }
+        return columns;
     }
 
     static PageItem* ReportTextOf(const QString& words) {
@@ -160,6 +178,28 @@ TEST_P(NarrowedWindow, ThePageStaysReadableAndEditAttendanceInView) {
     QWidget* window = attendance->window();
     EXPECT_EQ(window->childAt(button.center()), attendance) << "something covers it";
     EXPECT_GT(tk::ControlHeight(kPupilGrid), 0);
+
+    // The pupil list: columns that do not fit scroll sideways under a bar
+    // inside the list's frame; Edit Attendance brings the first figure's
+    // column into view, the bar the others, each cell's field wholly inside.
+    auto* sideways = qobject_cast<QScrollBar*>(tk::detail::ControlWidget(kPupilGridSideScroll));
+    ASSERT_NE(sideways, nullptr);
+    const bool allFit = tk::ControlWidth(kPupilGrid) >= kPupilGridNamesWidth + kPupilGridColumns * kPupilGridColumnWidth;
+    EXPECT_EQ(sideways->isVisible(), !allFit) << "list " << tk::ControlWidth(kPupilGrid) << " px wide";
+    if (sideways->isVisible()) {
+        EXPECT_TRUE(InWindow(kPupilGridFrame).contains(InWindow(kPupilGridSideScroll)));
+    }
+    ClickAt(kAttendanceToggle, tk::ControlWidth(kAttendanceToggle) / 2);
+    ASSERT_EQ(pupilOverview.attendanceEditing, 1);
+    std::set<int> reached = AttendanceColumnsUnderThePointer();
+    EXPECT_TRUE(reached.count(kPupilGridFirstAttendanceColumn)) << "Edit Attendance left its columns out of view";
+    for (int first = sideways->minimum(); first <= sideways->maximum(); ++first) {
+        sideways->setValue(first);
+        Settle();
+        reached.merge(AttendanceColumnsUnderThePointer());
+    }
+    EXPECT_EQ(reached, (std::set<int>{5, 6, 7, 8, 9}));
+    ClickAt(kAttendanceToggle, tk::ControlWidth(kAttendanceToggle) / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, NarrowedWindow, ::testing::ValuesIn(kNarrowCases));

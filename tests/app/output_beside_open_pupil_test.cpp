@@ -24,6 +24,7 @@
 #include "render/page_item_widgets.h"
 #include "render/page_set.h"
 #include "sync/pupil_document.h"
+#include "app/idle_work.h"
 #include "text/text_state.h"
 #include "ui/preview_state.h"
 
@@ -173,6 +174,71 @@ TEST_F(OutputBesideOpenPupil, TheOpenPupilsPageTypingCaretAndUndoAreAsTheyWere) 
     Type(QStringLiteral("k"));
     EXPECT_EQ(typedInto->caret, caret + 1);
     EXPECT_EQ(typedInto->text, QString(typed).insert(caret, u'k'));
+}
+
+// Another teacher changes the open pupil's text on the service and a
+// download brings it in (an export's or an output's): before anything is
+// output the page
+// takes it and the teacher is told, so the page and every output show the
+// same text; with no output the main loop's next pass does the same.
+TEST_F(OutputBesideOpenPupil, AServiceTextNewerThanThePageGoesOntoItBeforeAnyOutput) {
+    const struct {
+        const char* name;
+        void (OutputBesideOpenPupil::*run)();  // nullptr: the main loop's idle work
+        const char* written;
+    } cases[] = {
+        {"Report as PDF of every listed pupil", &OutputBesideOpenPupil::ReportAsPdfOfAll, "*.pdf"},
+        {"Text to Word of every listed pupil", &OutputBesideOpenPupil::TextToWordOfAll, "*.rtf"},
+        {"no output: the main loop", nullptr, ""},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(outFolder).entryList(QDir::Files)) QFile::remove(outFolder + name);
+        OpenRow(1);
+        const PageItem* shown = nullptr;
+        for (const PageItem& item : pageItemList)
+            if (item.type == kReportTextSection && item.paragraphId > 0 && !item.text.isEmpty()) {
+                shown = &item;
+                break;
+            }
+        ASSERT_NE(shown, nullptr);
+        const qint32 subject = shown->subjectId;
+        const QString newer = QStringLiteral("Kiln glazes shine in round %1.").arg(++round);
+        std::string error;
+        ASSERT_TRUE(hub->MutateRecord("larkspur", "paragraphs", shown->paragraphId, "body", newer.toStdString(), false,
+                                      error))
+            << error;
+        // The pupil's document fetched again, as an export or an output
+        // fetches it: the newer text is in the program, the page not yet.
+        const DocumentRecord& document =
+            reportContent.documentMap[DocumentKey(schoolRecords.currentReportId, reportPage.currentStudentId)];
+        ASSERT_NE(document.id, 0);
+        ASSERT_TRUE(DownloadDocument(signedIn.credentials, 0, document.id, document.student_id, document.form_id,
+                                     document.report_id, document.profile_id, document.year, 0)
+                        .result);
+        ASSERT_TRUE(reportContent.openPupilTextsArrived);
+        recorded.messages.clear();
+        if (c.run != nullptr) (this->*c.run)();
+        else RunIdleWork();
+        Settle();
+
+        QString onPage;
+        for (const PageItem& item : pageItemList)
+            if (item.type == kReportTextSection && item.subjectId == subject) onPage = item.text;
+        EXPECT_EQ(onPage, newer) << "the page keeps the old text";
+        EXPECT_TRUE(Messages().join(u'|').contains(QStringLiteral("was changed on the service")))
+            << Messages().join(u'|').toStdString();
+        if (*c.written == 0) continue;
+        const QStringList files = QDir(outFolder).entryList({QString::fromLatin1(c.written)}, QDir::Files);
+        ASSERT_FALSE(files.isEmpty());
+        // A PDF's pages are pictures; a Word file's words are its text.
+        if (!files[0].endsWith(u".rtf")) continue;
+        bool found = false;
+        for (const QString& file : files)
+            if (QFile f(outFolder + file); f.open(QIODevice::ReadOnly)) found = found || f.readAll().contains(newer.toUtf8());
+        EXPECT_TRUE(found) << "no output shows the service's text";
+    }
 }
 
 // The pages of another pupil, composed while the first is open, are the

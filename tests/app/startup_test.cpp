@@ -140,7 +140,7 @@ TEST_F(StartupTest, SixteenStepsInOrderAndTheLoginLoopsHandOver) {
                          QStringLiteral("StartRuntime"), QStringLiteral("PrepareStartupConstants"),
                          QStringLiteral("CreateGlobalContainers"), QStringLiteral("DetectProgramIdentity"),
                          QStringLiteral("RunSelfUpdate"), QStringLiteral("ReadCommandLine"),
-                         QStringLiteral("SetSettingDefaults"), QStringLiteral("EnableImageCodecs"),
+                         QStringLiteral("ClaimDataFolder"), QStringLiteral("SetSettingDefaults"), QStringLiteral("EnableImageCodecs"),
                          QStringLiteral("LoadStartupResources"), QStringLiteral("ReadConnectionSettings"),
                          QStringLiteral("BuildLoginWindows"), QStringLiteral("CheckOperatingSystem"),
                          QStringLiteral("CheckRunLocation"), QStringLiteral("ShowLoginWindow"),
@@ -184,7 +184,7 @@ TEST_F(StartupTest, AStepThatEndsTheProgramStopsTheSequence) {
         }
     }
     EXPECT_EQ(Run(sequence), 0);
-    EXPECT_EQ(steps.size(), 13);
+    EXPECT_EQ(steps.size(), 14);
     EXPECT_EQ(steps.last(), QStringLiteral("CheckRunLocation"));
     EXPECT_TRUE(startupCapturedMessages.isEmpty());
 }
@@ -257,6 +257,10 @@ TEST_F(StartupTest, FatalExitsShowTheirMessageAndFail) {
         {StartupExit::MissingImage, "icons/add.ico", "Error loading | Unable to decompress 'icons/add.ico'.", 1},
         {StartupExit::RunLocation, "", "", 0},
         {StartupExit::SelfUpdate, "", "", 0},
+        {StartupExit::AlreadyRunning, "/home/t/Quillmark/",
+         "Quillmark | Quillmark is already running with this data folder:\r/home/t/Quillmark/\r\r"
+         "Its window has been brought forward.",
+         0},
     };
     for (const auto& c : cases) {
         startupCapturedMessages.clear();

@@ -12,12 +12,15 @@
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/output_frame.h"
+#include "handlers/word_output_commands.h"
 #include "handlers/word_output_state.h"
 #include "model/data_lookups.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "text/text_state.h"
+#include "sync/other_downloads.h"
 #include "toolkit/requesters.h"
 #include "toolkit/system.h"
 #include "ui/progress_windows.h"
@@ -528,6 +531,47 @@ TEST_F(MergeOutput, OnePupilsFileFromTheTemplate) {
     EXPECT_TRUE(shown.contains(QStringLiteral("has made excellent progress in reading this term.")))
         << shown.toStdString();
     EXPECT_EQ(reportPage.currentStudentId, id);
+}
+
+// Merge of every listed pupil: each file takes its own pupil's values, and
+// the names of a report set and a form the service renamed, once the lists
+// are refreshed, as Text to Word and the page itself do.
+TEST_F(MergeOutput, EachPupilsFileTakesItsOwnValuesAndTheRefreshedNames) {
+    const qint32 open = ListedIds()[0];
+    reportPage.currentStudentId = open;
+    OpenStudentDocument(signedIn.credentials, 1);
+    const qint32 formId = Pupil(open).form_id;
+    std::string error;
+    ASSERT_TRUE(hub->MutateRecord("larkspur", "reports", schoolRecords.currentReportId, "name", "Summer Term", false, error))
+        << error;
+    ASSERT_TRUE(hub->MutateRecord("larkspur", "forms", formId, "name", "Kestrels", false, error)) << error;
+    DownloadReports(signedIn.accountCode, signedIn.credentials, 0, 1);
+    DownloadForms(signedIn.accountCode, signedIn.credentials, 0, 1);
+    Settle();
+    EXPECT_EQ(openPupil.currentReportName, QStringLiteral("Summer Term")) << "the page keeps the old name";
+    EXPECT_EQ(openPupil.currentStudentFormName, QStringLiteral("Kestrels"));
+
+    const QString source = Template("{\\rtf1\\ansi [forename]|[report]|[class]\\par}");
+    Answer({source, Folder()});
+    Post(kMergeRtfAllMenu);
+    const QStringList files = WrittenFiles();
+    ASSERT_EQ(files.size(), qsizetype(ListedIds().size()));
+    for (const qint32 id : ListedIds()) {
+        const StudentRecord& p = Pupil(id);
+        // The pupil's file by its UPN; its name also carries the new report set name.
+        QString name;
+        for (const QString& file : files)
+            if (file.startsWith(p.upn + QStringLiteral(" - "))) name = file;
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(name.endsWith(QStringLiteral(" - Summer Term.rtf")));
+        const QByteArray rtf = Read(name);
+        ASSERT_FALSE(rtf.isEmpty());
+        EXPECT_TRUE(rtf.contains(EscapeRtfUnicode(p.forename).toUtf8() + "|Summer Term|")) << rtf.constData();
+        if (p.form_id == formId) {
+            EXPECT_TRUE(rtf.contains("|Summer Term|Kestrels\\par")) << rtf.constData();
+        }
+        EXPECT_FALSE(rtf.contains("Spring 2025")) << rtf.constData();
+    }
 }
 
 // A template is read and written as the bytes it is: raw letters of its code

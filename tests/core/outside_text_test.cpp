@@ -47,6 +47,10 @@ TEST(OutsideText, ControlCharactersAreLeftOutAndReported) {
         {u"A\u0000B\u001FC\u007FD\u0080E\u009FF"_s, u"ABCDEF"_s},
         {u"\u00A0No-break \u00E9 \U0001F600 \u200B"_s, u"\u00A0No-break \u00E9 \U0001F600 \u200B"_s},
         {u"\u0001\u0002"_s, u""_s},
+        // Bidirectional controls: the marks, embeddings, overrides and isolates.
+        {u"\u202EAnn\u202C \u200ELee\u200F\u061C"_s, u"Ann Lee"_s},
+        {u"\u202A\u202B\u202D\u2066\u2067\u2068\u2069x"_s, u"x"_s},
+        {u"\u05D3\u05E0\u05D4 \u0639\u0644\u064A"_s, u"\u05D3\u05E0\u05D4 \u0639\u0644\u064A"_s},
     };
     for (const auto& c : cases) {
         bool changed = false;

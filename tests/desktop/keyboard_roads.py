@@ -730,6 +730,36 @@ def road_login_window_takes_no_focus_or_pointer_passing_as_use(desk):
         expect(f.read() == before, "the connection settings were written again")
 
 
+def road_second_start_on_the_same_folder_brings_the_first_forward(desk):
+    """An icon clicked twice: the second start on the first's data folder
+    says the program is already running with that folder and ends, and the
+    first's main window, minimised, comes back; a start on a folder of its
+    own runs beside it. A lock left by a killed program blocks nothing."""
+    first = signed_in_main_window(desk, "jpatel")
+    main = window_named(desk, "Logged in as jpatel")
+    xdo(desk, "windowminimize", main)
+    wait_for("the main window to go", lambda: main not in windows_named(desk, "Logged in as jpatel"), 15)
+    second = Program(desk, "jpatel", data=first.data)
+    window_named(desk, "^Quillmark$")  # the message, under the program's name
+    wait_for("the first window back", lambda: main in windows_named(desk, "Logged in as jpatel"), 15)
+    key(desk, "Return")
+    wait_for("the second start to end", lambda: not second.running(), 20)
+    expect(second.proc.returncode == 0, f"the second start ended with {second.proc.returncode}")
+    expect(first.running(), "the first program ended")
+    other = Program(desk)
+    window_named(desk, "^Quillmark$")  # its login window
+    settle(2)
+    expect(other.running(), "a start on another folder ended")
+    other.stop()
+    # Killed without letting go: the next start takes the folder over.
+    os.killpg(first.proc.pid, signal.SIGKILL)
+    first.proc.wait(timeout=10)
+    again = Program(desk, "jpatel", data=first.data)
+    window_named(desk, "Logged in as jpatel")
+    expect(again.running(), "a lock left by a killed program blocked the start")
+    again.stop()
+
+
 ROADS = [
     road_message_keeps_the_keys_over_a_clicked_owner,
     road_bank_view_button_leaves_the_keys_in_the_text,
@@ -745,6 +775,7 @@ ROADS = [
     road_return_answers_no_to_a_question_that_loses_work,
     road_conflict_keeps_the_words_typed_while_the_save_waited,
     road_login_window_takes_no_focus_or_pointer_passing_as_use,
+    road_second_start_on_the_same_folder_brings_the_first_forward,
 ]
 
 

@@ -473,6 +473,49 @@ TEST_F(LayoutFilesTest, ASubjectNamedInSeveralWaysIsOneSubject) {
     EXPECT_TRUE(layout.contains(u"5,0,500:5,0,500:5,0,500:5,0,500:5,0,500:5,0,30"_s)) << layout.toStdString();
 }
 
+// A subject is its name, whatever Bank line its groups give or leave out:
+// one name in two groups, one with a bank, is one subject, created in the
+// bank given; a name the school has is that subject, bank or none.
+TEST_F(LayoutFilesTest, ANameIsOneSubjectWhateverBankItsGroupsGive) {
+    const struct {
+        const char* name;
+        QStringList subjects;  // the subject groups
+        QStringList created;
+        QString sections;  // the records of Section1 and Section2, naming subjects 1 and 2
+    } cases[] = {
+        {"a missing club in two groups, the second with a bank",
+         {u"[Subject1]"_s, u"Name = Kiln Club"_s, u"[Subject2]"_s, u"Name = Kiln Club"_s, u"Bank = Art"_s},
+         {u"subject Kiln Club | Art"_s},
+         u"5,0,500:5,0,500"_s},
+        {"the same, the bank in the first group",
+         {u"[Subject1]"_s, u"Name = kiln club "_s, u"Bank = Art"_s, u"[Subject2]"_s, u"Name = Kiln Club"_s},
+         {u"subject kiln club | Art"_s},
+         u"5,0,500:5,0,500"_s},
+        {"a hidden French without a bank, and French under another bank",
+         {u"[Subject1]"_s, u"Name = ! French"_s, u"[Subject2]"_s, u"Name = French"_s, u"Bank = Clubs"_s},
+         {},
+         u"5,0,30:5,0,30"_s},
+        {"the school's hidden Art named without its mark and with another bank",
+         {u"[Subject1]"_s, u"Name = Art"_s, u"Bank = Painting"_s, u"[Subject2]"_s, u"Name = !art"_s},
+         {},
+         u"5,0,14:5,0,14"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        schoolRecords.subjectList = FixtureSubjects();
+        QStringList file = {u"[Settings]"_s, u"Advanced = 1"_s, u"NoSubjects = 2"_s, u"Name = Clubs"_s};
+        file << c.subjects;
+        for (int n = 1; n <= 2; ++n) file << u"[Section%1]"_s.arg(n) << u"Type = 5"_s << u"Subject = %1"_s.arg(n);
+        FakeService service;
+        ASSERT_EQ(ImportLayoutFile(FileText(file), service), QString());
+        QStringList created;
+        for (const QString& line : service.sent)
+            if (line.startsWith(u"subject "_s)) created << line;
+        EXPECT_EQ(created, c.created);
+        EXPECT_EQ(service.sent.value(service.sent.size() - 2), u"new Clubs | "_s + c.sections + u" | 1 0"_s);
+    }
+}
+
 TEST_F(LayoutFilesTest, FailedLayoutUploadIsReportedWithoutAName) {
     const QStringList file = {u"[Settings]"_s, u"Advanced = 1"_s, u"Name = Year 3"_s, u"[Section1]"_s,
                               u"Type = 8"_s};

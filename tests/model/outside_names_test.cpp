@@ -31,6 +31,8 @@ void ExpectNames(const Names& got, const Names& want) {
     EXPECT_EQ(got.surname, want.surname);
 }
 
+// Both files' names alike: control characters (bidirectional ones too) left
+// out and counted, each word capitalised.
 TEST(OutsideNames, CsvAndTransferFileNamesLoseControlCharactersAndAreCounted) {
     schoolRecords.reset();
     struct Case {
@@ -46,6 +48,10 @@ TEST(OutsideNames, CsvAndTransferFileNamesLoseControlCharactersAndAreCounted) {
          {u"Zoe"_s, u"Zoe"_s, u"D\u00EDaz"_s}, 1},
         {"letters beyond ASCII stay", u"\u00C9lodie"_s, u"\u00C9lo"_s, u"\u0141\u00F3d\u017A"_s,
          {u"\u00C9lodie"_s, u"\u00C9lo"_s, u"\u0141\u00F3d\u017A"_s}, 0},
+        {"a right-to-left override, a mark and an isolate", u"\u202EJane"_s, u"Ja\u200Fney"_s, u"N\u2066g\u2069"_s,
+         {u"Jane"_s, u"Janey"_s, u"Ng"_s}, 1},
+        {"capitals and small letters as a school's system writes them", u"JANE"_s, u"janey"_s, u"mcNEIL-o'brien"_s,
+         {u"Jane"_s, u"Janey"_s, u"McNeil-O'Brien"_s}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,8 +85,7 @@ TEST(OutsideNames, CsvAndTransferFileNamesLoseControlCharactersAndAreCounted) {
         const CtfOutcome outcome = ReadCtfRows(xml.toUtf8());
         ASSERT_EQ(outcome.read, CtfRead::Read) << outcome.error.toStdString();
         ASSERT_EQ(outcome.batch.rows.size(), 1u);
-        EXPECT_EQ(outcome.batch.rows[0].forename, c.want.forename);
-        EXPECT_EQ(outcome.batch.rows[0].surname, c.want.surname);
+        ExpectNames(NamesOf(outcome.batch.rows[0]), c.want);
         EXPECT_EQ(outcome.batch.counts.changedNames, c.changed);
         EXPECT_EQ(CtfImportSummary(outcome.batch.counts).contains(u"name held control characters"_s), c.changed == 1);
     }

@@ -79,12 +79,13 @@ TEST_F(PupilImportTest, PastedNamesInBothOrdersAndAloneBecomeRows) {
     EXPECT_EQ(AllRowCells(rows), expected);
 }
 
-TEST_F(PupilImportTest, PastedNamesTakeNoBreakSpacesAsSpacesAndLeaveCaseAlone) {
+// Pasted names are capitalised as the CSV's and the transfer file's are.
+TEST_F(PupilImportTest, PastedNamesTakeNoBreakSpacesAsSpacesAndAreCapitalised) {
     const auto rows = ParsePastedStudents(u"  ann\u00A0okafor  \rOKAFOR ,  ann , extra"_s, u"- - -"_s);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(RowCells(rows[0]).mid(1, 3), (QStringList{u"ann"_s, u"ann"_s, u"okafor"_s}));
+    EXPECT_EQ(RowCells(rows[0]).mid(1, 3), (QStringList{u"Ann"_s, u"Ann"_s, u"Okafor"_s}));
     EXPECT_EQ(rows[0].pronoun, u"Female"_s);
-    EXPECT_EQ(RowCells(rows[1]).mid(1, 3), (QStringList{u"ann"_s, u"ann"_s, u"OKAFOR"_s}));
+    EXPECT_EQ(RowCells(rows[1]).mid(1, 3), (QStringList{u"Ann"_s, u"Ann"_s, u"Okafor"_s}));
     EXPECT_TRUE(ParsePastedStudents(u"\r\n \u00A0\n"_s, QString()).empty());
 }
 
@@ -438,7 +439,8 @@ TEST_F(PupilImportTest, DataTransferFileGivesItsPupilsAndTheSummary) {
     const CtfOutcome outcome = ReadCtfFixture("three_pupils.xml");
     ASSERT_EQ(outcome.read, CtfRead::Read) << outcome.error.toStdString();
     const std::vector<QStringList> expected = {
-        {u"L123456789012"_s, u"tom"_s, u"tom"_s, u"Baker"_s, u"01/09/2016"_s, u"He"_s, u"3 Oak"_s, QString()},
+        // Capitalised as the CSV's names are.
+        {u"L123456789012"_s, u"Tom"_s, u"Tom"_s, u"Baker"_s, u"01/09/2016"_s, u"He"_s, u"3 Oak"_s, QString()},
         {QString(), u"Ann"_s, u"Ann"_s, u"Okafor"_s, u"12/05/2014"_s, u"She"_s, u"5B"_s, QString()},
     };
     EXPECT_EQ(AllRowCells(outcome.batch.rows), expected);

@@ -19,6 +19,7 @@
 
 #include "text/report_rtf.h"
 #include "text/rtf_template_merge.h"
+#include "text/text_state.h"
 #include "text_engine_fixture.h"
 
 namespace qm {
@@ -197,17 +198,17 @@ TEST_F(RtfReadersTest, ExportsAndMergedTemplatesShowAsWritten)
           {QStringLiteral("after"), 0, 0, QStringLiteral("none")}},
          {}},
         {"template-font-and-size",
-         MergeRtfTemplateBytes("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs28 Report: [Maths] end\\par}", page),
+         MergeRtfTemplateBytes("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs28 Report: [Maths] end\\par}", page, qm::openPupil),
          {{QStringLiteral("bold"), 1, -1, {}, QStringLiteral("Arial"), 14, true},
           {QStringLiteral("after"), 0, -1, {}, QStringLiteral("Arial"), 14, true},
           {QStringLiteral("end"), 0, -1, {}, QStringLiteral("Arial"), 14, true}},
          {}},
-        {"template-8-bit", MergeRtfTemplateBytes("{\\rtf1\\ansi\\ansicpg1252 d'\xe9t\xe9 [forename]\\par}", page),
+        {"template-8-bit", MergeRtfTemplateBytes("{\\rtf1\\ansi\\ansicpg1252 d'\xe9t\xe9 [forename]\\par}", page, qm::openPupil),
          {{QStringLiteral("d'\u00e9t\u00e9 Tom")}},
          {QStringLiteral("\ufffd")},
          false},
         {"template-field-formatted-in-part",
-         MergeRtfTemplateBytes("{\\rtf1\\ansi Dear [fore{\\b\nname}] [\\i\nsurname\\i0\n],\\par}", page),
+         MergeRtfTemplateBytes("{\\rtf1\\ansi Dear [fore{\\b\nname}] [\\i\nsurname\\i0\n],\\par}", page, qm::openPupil),
          {{QStringLiteral("Dear Tom Lee,")}},
          {QStringLiteral("[")}},
         {"letters-beyond-ascii",

@@ -1,4 +1,5 @@
 #include "text/rtf_template_merge.h"
+#include "text/text_state.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST_F(RtfTemplateMergeTest, Fields)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templ);
-        EXPECT_EQ(MergeRtfTemplate(QString::fromUtf8(c.templ), page), QString::fromUtf8(c.merged));
+        EXPECT_EQ(MergeRtfTemplate(QString::fromUtf8(c.templ), page, qm::openPupil), QString::fromUtf8(c.merged));
     }
 }
 
@@ -93,7 +94,7 @@ TEST_F(RtfTemplateMergeTest, Fields)
 TEST_F(RtfTemplateMergeTest, ValuesAreEscaped)
 {
     OpenPupil(QStringLiteral("Zo\u00eb}{\\par"), QStringLiteral("L{ee"), 1);
-    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{[forename] [surname]}"), page),
+    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{[forename] [surname]}"), page, qm::openPupil),
               QStringLiteral("{Zo\\u235\\'3f\\}\\{\\\\par L\\{ee}"));
 }
 
@@ -102,12 +103,12 @@ TEST_F(RtfTemplateMergeTest, ValuesLoseControlCharacters)
 {
     OpenPupil(QStringLiteral("To") + QChar(0) + QStringLiteral("m") + QChar(7), QStringLiteral("Lee"), 1);
     schoolDetails.name = QStringLiteral("Lark") + QChar(0) + QStringLiteral("spur");
-    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{[forename] of [school]}"), page), QStringLiteral("{Tom of Larkspur}"));
+    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{[forename] of [school]}"), page, qm::openPupil), QStringLiteral("{Tom of Larkspur}"));
 }
 
 TEST_F(RtfTemplateMergeTest, NoSectionsLeavesSubjectFields)
 {
-    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("[Maths][forename]"), {}), QStringLiteral("[Maths]Tom"));
+    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("[Maths][forename]"), {}, qm::openPupil), QStringLiteral("[Maths]Tom"));
 }
 
 // A template is bytes in its own code page: raw 8-bit letters come back as
@@ -125,7 +126,7 @@ TEST_F(RtfTemplateMergeTest, TemplateBytesComeBackAsTheyWere)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templ.toHex().toStdString());
-        EXPECT_EQ(MergeRtfTemplateBytes(c.templ, page), c.merged);
+        EXPECT_EQ(MergeRtfTemplateBytes(c.templ, page, qm::openPupil), c.merged);
     }
 }
 
@@ -148,9 +149,9 @@ TEST_F(RtfTemplateMergeTest, ColoursJoinTheTemplatesColourTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templ.toStdString());
-        EXPECT_EQ(MergeRtfTemplate(c.templ, coloured), c.merged);
+        EXPECT_EQ(MergeRtfTemplate(c.templ, coloured, qm::openPupil), c.merged);
     }
-    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{\\rtf1 [Maths]}"), page),
+    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{\\rtf1 [Maths]}"), page, qm::openPupil),
               QStringLiteral("{\\rtf1 Pre M. Tom adds {\\b well}. Post M.}"));
 }
 
@@ -169,9 +170,9 @@ TEST_F(RtfTemplateMergeTest, UnclosedBracketsAreCopied)
         const qsizetype cut = templ.indexOf(u'[', templ.lastIndexOf(u']') + 1);
         if (cut < 0) continue;
         SCOPED_TRACE(templ.toStdString());
-        EXPECT_EQ(MergeRtfTemplate(templ, page), MergeRtfTemplate(templ.left(cut), page) + templ.mid(cut));
+        EXPECT_EQ(MergeRtfTemplate(templ, page, qm::openPupil), MergeRtfTemplate(templ.left(cut), page, qm::openPupil) + templ.mid(cut));
     }
-    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("[forename] [[x [Maths"), page), QStringLiteral("Tom [[x [Maths"));
+    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("[forename] [[x [Maths"), page, qm::openPupil), QStringLiteral("Tom [[x [Maths"));
 }
 
 // A field's "]" far after its "[" (across the stretches the search copies
@@ -183,11 +184,11 @@ TEST_F(RtfTemplateMergeTest, FarClosingBracketsMergeAsNearOnes)
         SCOPED_TRACE(gap);
         const QString filler(gap, u'x');
         const QString wideField = u"a [fore"_s + QString(gap, u'\n') + u"name] b"_s;
-        EXPECT_EQ(MergeRtfTemplate(wideField, page), u"a Tom"_s + QString(gap, u'\n') + u" b"_s);
+        EXPECT_EQ(MergeRtfTemplate(wideField, page, qm::openPupil), u"a Tom"_s + QString(gap, u'\n') + u" b"_s);
         const QString farField = u"["_s + filler + u" [forename]"_s;
-        EXPECT_EQ(MergeRtfTemplate(farField, page), u"["_s + filler + u" Tom"_s);
+        EXPECT_EQ(MergeRtfTemplate(farField, page, qm::openPupil), u"["_s + filler + u" Tom"_s);
         const QString open = u"[forename] [x "_s + filler + u"[y"_s;
-        EXPECT_EQ(MergeRtfTemplate(open, page), u"Tom [x "_s + filler + u"[y"_s);
+        EXPECT_EQ(MergeRtfTemplate(open, page, qm::openPupil), u"Tom [x "_s + filler + u"[y"_s);
     }
 }
 
@@ -203,8 +204,8 @@ QString Cycled(QStringView pattern, qsizetype size)
 // what the text gives, one character a byte.
 void ExpectBothRoads(const QString& templ, const QList<RtfSection>& page, const QString& merged)
 {
-    EXPECT_EQ(MergeRtfTemplate(templ, page), merged);
-    EXPECT_EQ(MergeRtfTemplateBytes(templ.toLatin1(), page), merged.toLatin1());
+    EXPECT_EQ(MergeRtfTemplate(templ, page, qm::openPupil), merged);
+    EXPECT_EQ(MergeRtfTemplateBytes(templ.toLatin1(), page, qm::openPupil), merged.toLatin1());
 }
 
 // A "[" that waits for a "]" far on makes one long field of the text between:
@@ -308,8 +309,8 @@ TEST_F(RtfTemplateMergeTest, BytesMergeAsTheirText)
         for (int i = 0; i < count; ++i) templ += pieces[random() % std::size(pieces)];
         SCOPED_TRACE(templ.toHex().toStdString());
         for (const QList<RtfSection>* sections : {&page, &coloured})
-            EXPECT_EQ(MergeRtfTemplateBytes(templ, *sections),
-                      MergeRtfTemplate(QString::fromLatin1(templ), *sections).toLatin1());
+            EXPECT_EQ(MergeRtfTemplateBytes(templ, *sections, qm::openPupil),
+                      MergeRtfTemplate(QString::fromLatin1(templ), *sections, qm::openPupil).toLatin1());
     }
 }
 
