@@ -560,7 +560,8 @@ int HandleCanvasKeyboardEvent(const tk::Event& event) {
         break;
     case tk::kSubTextInput:
         if (!text || event.character < 32) break;
-        if (ActiveTextItem() == &item && !MayEditText(item)) {
+        if (!MayEditText(item) && !AtForcedLimit(item) &&
+            (ActiveTextItem() == nullptr || ActiveTextItem() == &item)) {
             TellTypingNotKept(item, event);
             break;
         }

@@ -97,9 +97,9 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::FocusIn) return false;
+        auto* view = static_cast<QAbstractItemView*>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) return false;
-        auto* view = static_cast<QAbstractItemView*>(watched);
         const QItemSelectionModel* selection = view->selectionModel();
         // Setting "no row" tells the view a current row was chosen already.
         if (selection != nullptr && !view->currentIndex().isValid() && !selection->hasSelection())

@@ -763,13 +763,14 @@ def road_login_window_takes_no_focus_or_pointer_passing_as_use(desk):
 
 # The parts of the main window the sweeps click on and read, in screen pixels
 # (maximised on 1600x1000 as above), as x, y, width and height.
-PAGE_AREA = (0, 0, 0, 0)  # the page's scroll area: the sheet, its boxes and the grey around it
-PUPIL_GRID = (0, 0, 0, 0)  # the pupil list's canvas, its column header with it
-STATEMENT_PART = (0, 0, 0, 0)  # the statement area: heading tabs and options and the list
-STATEMENT_LIST = (0, 0, 0, 0)  # the statement list's canvas
-TOOLBAR_GAPS = []  # points between the buttons of the three toolbars
-CARET_HEIGHT = 12  # a caret of the page's text is at least this tall
-RING_COLOUR = (0, 0, 0)  # the ring of a part that has the keys
+PAGE_AREA = (900, 156, 598, 568)  # the page's scroll area: the sheet, its boxes and the grey around it
+PUPIL_GRID = (80, 186, 787, 544)  # the pupil list's canvas, its column header with it
+STATEMENT_PART = (372, 738, 1125, 186)  # the statement area: heading tabs and options and the list
+SEARCH_HISTORY = (84, 828, 276, 94)  # the list of past searches beside it
+STATEMENT_LIST = (370, 790, 1130, 136)  # the statement list's canvas, under its scroll bar at the right
+TOOLBAR_GAPS = [(800, 70), (1200, 60), (1480, 90), (500, 136), (800, 136), (1490, 136)]
+CARET_HEIGHT = 14  # a caret of the page's text is at least this tall, and less than twice it
+RING_COLOUR = (48, 140, 198)  # the ring of a part that has the keys
 GRID_STEP = 28
 MARKERS = ["Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel", "India", "Juliet", "Kilo",
            "Lima", "Mike", "November", "Oscar", "Papa", "Quebec", "Romeo", "Sierra", "Tango", "Uniform",
@@ -827,14 +828,15 @@ def road_sweep_clicks_leave_the_keys_where_the_caret_shows(desk):
     program = signed_in_main_window(desk, "jpatel")
     key(desk, "Return")
     settle()
-    points = (rng.sample(grid(PAGE_AREA), 10) + rng.sample(grid(PUPIL_GRID), 3) +
-              rng.sample(grid(STATEMENT_PART), 3) + rng.sample(TOOLBAR_GAPS, 2))
+    points = (rng.sample(grid(PAGE_AREA), 10) + rng.sample(grid(PUPIL_GRID), 3) + rng.sample(grid(STATEMENT_PART), 2) +
+              rng.sample(grid(SEARCH_HISTORY), 1) + rng.sample(TOOLBAR_GAPS, 2))
     rng.shuffle(points)
     screen = screen_reading.Screen(desk.display)
-    at_caret, nowhere, faults = [], [], []
+    at_caret, nowhere, faults, clicked = [], [], [], []
     try:
         windows = program_windows(desk, program)
         for marker, at in zip(MARKERS, points):
+            clicked.append(f"{marker} {at}")
             click(desk, at)
             wait_quiet(desk, "downloaddocument", quiet=1.0)
             if program_windows(desk, program) != windows:
@@ -859,7 +861,7 @@ def road_sweep_clicks_leave_the_keys_where_the_caret_shows(desk):
     for marker, at in nowhere:
         if any(marker in t for t in sent):
             faults.append(f"{marker} clicked at {at}: no caret showed, yet it reached a text")
-    expect(not faults, "; ".join(faults))
+    expect(not faults, "; ".join(faults) + f" (clicked in turn: {', '.join(clicked)})")
     expect(len(at_caret) >= 3, f"too few clicks left a caret to type at: {at_caret}")
     program.stop()
 
@@ -868,10 +870,10 @@ def road_sweep_f6_keys_land_where_the_caret_or_the_ring_shows(desk):
     """F6 and Shift+F6 around the main window, keys typed at each stop: each
     stop shows the page's caret or one ring (the statement list's, the pupil
     list's), and the keys land there: a marker at the caret appears and is
-    saved; Down at a ringed list changes that list and not the page, a
-    marker there reaches no text. Then F6 to the statements, Down, Return:
-    the chosen statement goes in at the page's caret, and so does what is
-    typed next."""
+    saved; Down at the ringed pupil list opens the next pupil, a marker at a
+    ringed list leaves the page as it was and reaches no text. Then F6 from
+    the page to the statements, Down, Return: the chosen statement goes in
+    at the page's caret, and so does what is typed next."""
     program = signed_in_main_window(desk, "jpatel")
     key(desk, "Return")
     settle()
@@ -895,32 +897,32 @@ def road_sweep_f6_keys_land_where_the_caret_or_the_ring_shows(desk):
                 if not screen_reading.changed(before, screen.grab(PAGE_AREA), after_caret(caret)):
                     faults.append(f"{marker} after {stroke}: typed where no caret showed")
                 continue
-            ringed_box = STATEMENT_LIST if rings == ["statements"] else PUPIL_GRID
-            key(desk, "Down")
-            wait_quiet(desk, "downloaddocument", quiet=1.0)
-            after = screen.grab((0, 0, 1600, 1000))
-            if not screen_reading.changed(whole, after, ringed_box):
-                faults.append(f"Down after {stroke}: the ringed {rings[0]} list did not change")
+            if rings == ["pupils"]:
+                key(desk, "Down")  # the next pupil
+                wait_quiet(desk, "downloaddocument", quiet=1.0)
+                if not screen_reading.changed(whole, screen.grab((0, 0, 1600, 1000)), PUPIL_GRID):
+                    faults.append(f"Down after {stroke}: the ringed pupil list did not change")
             before = screen.grab(PAGE_AREA)
             type_text(desk, marker)
             settle(0.5)
             nowhere.append(marker)
             if screen_reading.changed(before, screen.grab(PAGE_AREA), PAGE_AREA):
                 faults.append(f"{marker} after {stroke}: typed at the ringed {rings[0]} list, the page changed")
-    finally:
-        screen.close()
-    # The statement list at the keyboard.
-    key(desk, "Escape")
-    settle()
-    while True:
+        # The statement list at the keyboard: from the page, F6 reaches it.
+        for _ in range(3):
+            if page_caret(screen)[1] is not None:
+                break
+            key(desk, "F6")
+            settle(1)
         key(desk, "F6")
         settle(1)
-        if screen_reading.ringed(screen_reading.Screen(desk.display).grab(STATEMENT_LIST), STATEMENT_LIST,
-                                 RING_COLOUR):
-            break
-    key(desk, "Down", "Return")
-    settle(1)
-    type_text(desk, "Zulu")
+        expect(screen_reading.ringed(screen.grab(STATEMENT_LIST), STATEMENT_LIST, RING_COLOUR),
+               "F6 from the page did not ring the statement list")
+        key(desk, "Down", "Return")
+        settle(1)
+        type_text(desk, " Zulu")
+    finally:
+        screen.close()
     sent = saved_after_save(desk)
     for marker in at_caret:
         if not any(marker in t for t in sent):
@@ -928,7 +930,8 @@ def road_sweep_f6_keys_land_where_the_caret_or_the_ring_shows(desk):
     for marker in nowhere:
         if any(marker in t for t in sent):
             faults.append(f"{marker}: typed at a ringed list, yet it reached a text")
-    expect(any("Zulu" in t for t in sent), f"the statement chosen and Zulu after it: {sent[-2:]}")
+    expect(any("reads with expression." in t and t.rstrip().endswith("Zulu") for t in sent),
+           f"the statement chosen and Zulu after it: {sent[-2:]}")
     expect(not faults, "; ".join(faults))
     program.stop()
 
@@ -978,8 +981,9 @@ def run_road(desk, road):
         except Failure as e:
             if attempt == 2 or not isinstance(e, Timeout):
                 shot = os.path.join(desk.build, f"desktop_{road.__name__[len('road_'):]}.png")
-                if shutil.which("import"):
-                    subprocess.run(["import", "-window", "root", shot], env=desk.env, capture_output=True)
+                screen = screen_reading.Screen(desk.display)
+                screen_reading.save_png(screen.grab((0, 0, 1600, 1000)), shot)
+                screen.close()
                 raise Failure(f"{e} (screen: {shot})") from e
             print(f"tried again: {road.__name__[len('road_'):]}: {e}", flush=True)
         finally:

@@ -5,6 +5,8 @@ part changed between two grabs."""
 
 import ctypes
 import ctypes.util
+import struct
+import zlib
 
 
 class _Funcs(ctypes.Structure):
@@ -78,15 +80,18 @@ class Grab:
 
 
 def _dark(colour):
-    return max(colour) <= 60
+    # The caret is opaque black but thinner than a pixel at the page's zoom:
+    # it shows as a grey column, tinted where it meets a coloured word.
+    return max(colour) <= 150 and max(colour) - min(colour) <= 80
 
 
 def carets(grab, box, least_height):
-    """Where a caret stands in `box` of the grab: a bar of dark pixels at most
-    4 wide and at least `least_height` tall, with light pixels beside it all
-    along, as (x, top, bottom). Glyph strokes as tall as a line's whole height
-    are rare in a report's text, so the caller also checks a found bar is the
-    only one."""
+    """Where a caret stands in `box` of the grab: a bar of grey pixels at most
+    4 wide, at least `least_height` tall and less than twice that, with light
+    pixels beside it all along and at its ends (not the side of a box), as
+    (x, top, bottom). Glyph strokes as tall as a line's whole height are rare
+    in a report's text, so the caller also checks a found bar is the only
+    one."""
     bx, by, bw, bh = box
     runs = {}
     for x in range(bx, bx + bw):
@@ -96,7 +101,7 @@ def carets(grab, box, least_height):
             if dark and top is None:
                 top = y
             elif not dark and top is not None:
-                if y - top >= least_height:
+                if least_height <= y - top < 2 * least_height:
                     runs.setdefault(x, []).append((top, y))
                 top = None
     found = []
@@ -112,14 +117,17 @@ def carets(grab, box, least_height):
             left, right = x - 1, x + width
             beside = [(left, y) for y in range(top, bottom)] + [(right, y) for y in range(top, bottom)]
             dark_beside = sum(1 for px, py in beside if grab.inside(px, py) and _dark(grab.rgb(px, py)))
-            if dark_beside <= len(beside) // 4:
+            ends = [(px, py) for px in (left, right) for py in (top, bottom - 1)]
+            if dark_beside <= len(beside) // 4 and not any(grab.inside(px, py) and _dark(grab.rgb(px, py))
+                                                           for px, py in ends):
                 found.append((x, top, bottom))
     return found
 
 
 def ringed(grab, box, colour, share=0.6):
     """Whether `box` is framed in `colour`: a row near its top and bottom and
-    a column near its left and right, each mostly of that colour."""
+    a column near its left or right (a scroll bar may stand over the other),
+    each mostly of that colour."""
     bx, by, bw, bh = box
 
     def row(y):
@@ -130,10 +138,27 @@ def ringed(grab, box, colour, share=0.6):
 
     edge = 4
     return (any(row(y) for y in range(by, by + edge)) and any(row(y) for y in range(by + bh - edge, by + bh)) and
-            any(column(x) for x in range(bx, bx + edge)) and any(column(x) for x in range(bx + bw - edge, bx + bw)))
+            (any(column(x) for x in range(bx, bx + edge)) or any(column(x) for x in range(bx + bw - edge, bx + bw))))
 
 
 def changed(before, after, box):
     """Whether any pixel of `box` differs between two grabs holding it."""
     bx, by, bw, bh = box
     return any(before.rgb(x, y) != after.rgb(x, y) for y in range(by, by + bh) for x in range(bx, bx + bw))
+
+
+def save_png(grab, path):
+    """Writes the grab as a PNG file, for a failing road's record."""
+    x, y, w, h = grab.box
+    rows = bytearray()
+    for py in range(y, y + h):
+        rows.append(0)
+        for px in range(x, x + w):
+            rows.extend(grab.rgb(px, py))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))

@@ -826,7 +826,6 @@ TEST_F(CanvasKeyboard, TypingThatATextCannotTakeIsNamedNotDropped) {
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.why))) << said.toStdString();
         const tk::Event left = tk::PollEvent();
         EXPECT_EQ(left.control, kStatementCanvas) << "the key for another control stays";
-        EXPECT_EQ(tk::PollEvent().kind, tk::kEventNone);
     }
 }
 

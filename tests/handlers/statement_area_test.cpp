@@ -446,9 +446,10 @@ TEST_F(StatementArea, TheKeysChooseAStatementAndReturnPutsItInAtTheCaret) {
         Serve();
     };
     const auto chosenRow = [&] {
-        // The chosen statement's entry is tinted blue across the list.
+        // The chosen statement's entry is tinted blue across the list, inside
+        // the ring the list shows while it has the keys.
         const QImage shot = list->grab().toImage();
-        for (int y = 0; y < shot.height(); ++y)
+        for (int y = 3; y < shot.height() - 3; ++y)
             if (shot.pixelColor(shot.width() / 2, y).blue() > shot.pixelColor(shot.width() / 2, y).red() + 40) return y;
         return -1;
     };
