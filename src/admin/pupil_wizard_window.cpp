@@ -214,7 +214,7 @@ void BuildWizardWindow() {
     tk::AddCompactList(kWizardList, ContentPlace(kStudentWizardWindow, kWizardListHeight), titles,
                        {170, 150, 150, 150, 110, 100, 100, 250, 200, 200}, tk::kMultiSelect);
     SetFramedContent(kStudentWizardWindow, kWizardList);
-    tk::SetTooltip(kWizardList, ApplyTerminology(QStringLiteral("Use COMMAND or SHIFT to select multiple [students].")));
+    tk::SetTooltip(kWizardList, ApplyTerminology(QStringLiteral("Use CTRL or SHIFT to select multiple [students].")));
     BuildWizardFields();
     BuildWizardButtons();
 }

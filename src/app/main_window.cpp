@@ -46,7 +46,8 @@ void OpenShell() {
 
 void BuildPupilSide() {
     tk::AddContainer(kPupilSide, OnWindow());
-    tk::AddCanvas(kPupilToolbarCanvas, In(kPupilSide, 0, 0, 0, workingValues.studentToolbarHeight), tk::kTakesKeys);
+    // The toolbars are pointed at; only the main one takes keys, while F10 walks it.
+    tk::AddCanvas(kPupilToolbarCanvas, In(kPupilSide, 0, 0, 0, workingValues.studentToolbarHeight));
     tk::AddContainer(kPupilChoices, In(kPupilSide, 0, 0, 0, 0), tk::kBordered);
     tk::AddLabel(kReportCaption, In(kPupilChoices, 4, 8, 65, 25), QStringLiteral("Report"), tk::kAlignRight);
     tk::AddDropDown(kReportSetCombo, In(kPupilChoices, 73, 4, 209, 25));
@@ -109,7 +110,7 @@ void BuildBatchscribeBar() {
 
 void BuildEditorSide() {
     tk::AddContainer(kEditorSide, OnWindow());
-    tk::AddCanvas(kEditorToolbarCanvas, In(kEditorSide, 0, 0, 0, workingValues.editorToolbarHeight), tk::kTakesKeys);
+    tk::AddCanvas(kEditorToolbarCanvas, In(kEditorSide, 0, 0, 0, workingValues.editorToolbarHeight));
     BuildGroupBar();
     tk::AddScrollArea(kReportPageArea, In(kEditorSide, 0, 0, 0, 0));
     tk::SetScrollStep(kReportPageArea, 20);
@@ -194,7 +195,7 @@ void BuildMainWindow() {
     ArrangeStatementArea();
     tk::AddSplitterOf(kStatementSplitter, OnWindow(), kSideSplitter, kBankSplitter, tk::kVertical);
     tk::AddContainer(kToolbarFrame, OnWindow(), tk::kBordered);
-    tk::AddCanvas(kMainToolbarCanvas, In(kToolbarFrame, 0, 0, 0, 0), tk::kTakesKeys);
+    tk::AddCanvas(kMainToolbarCanvas, In(kToolbarFrame, 0, 0, 0, 0));
     tk::AddSplitterOf(kToolbarSplitter, OnWindow(), kToolbarFrame, kStatementSplitter, tk::kVertical);
     SetSplitterRules();
     BindToControl(kStatementScroll, OnStatementScroll);

@@ -59,7 +59,7 @@ int ConfirmLoss(const QString& action, qint32 headerIcon) {
 int ShowSelectionTipWarning(int withTip) {
     QString text = QStringLiteral("Nothing selected!") + kEsc + QStringLiteral("You should select an item first.");
     if (withTip != 0)
-        text += QStringLiteral("\r\rTip: You can usually select more than one item by using the COMMAND and/or "
+        text += QStringLiteral("\r\rTip: You can usually select more than one item by using the CTRL and/or "
                                "SHIFT keys whilst clicking.");
     ShowWarningMessage(text, 0);
     return 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/markup_words.h"
+#include "core/messages.h"
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/caret_moves.h"
@@ -19,6 +20,7 @@
 #include "editor/text_insertion.h"
 #include "editor/undo_redo.h"
 #include "model/page_items.h"
+#include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
@@ -500,6 +502,40 @@ void LoseFocus(PageItem& item) {
     if (focused >= 0 && focused != canvas && tk::FocusedControl(window) != focused) tk::SetFocus(focused);
 }
 
+// Why a text with the caret takes no typing, as the teacher is told.
+QString WhyNotKept(const PageItem& item) {
+    if (item.unknownText != 0)
+        return QStringLiteral("Its stored text could not be loaded from the service. Open the pupil again to try "
+                              "once more.");
+    if (schoolRecords.currentReportId != schoolDetails.report)
+        return QStringLiteral("A past report set is shown: only the current one can be changed.");
+    return QStringLiteral("This text is locked.");
+}
+
+// A text that shows the caret but cannot be changed (its stored text could
+// not be fetched, it is locked, a past report set) keeps nothing typed into
+// it: the teacher is told what was lost, once for the whole run of keys
+// already queued for it (those typed while the page was fetched among them).
+void TellTypingNotKept(const PageItem& item, const tk::Event& first) {
+    QString typed(QChar(first.character));
+    tk::Event next;
+    while (tk::TakeKeyAtHead(next)) {
+        if (next.control != first.control) {
+            tk::PutBackAtHead({next});
+            break;
+        }
+        if (next.subtype == tk::kSubTextInput && next.character >= 32) typed += QChar(next.character);
+    }
+    ShowWarningMessage(Headlined(QStringLiteral("Not kept"),
+                                 QStringLiteral("This text cannot be changed now, so what you typed was not kept:\r\r") +
+                                     QChar(0x201C) + typed + QChar(0x201D) + QStringLiteral("\r\r") + WhyNotKept(item)));
+}
+
+// The caret comes and goes with the keys: drawn again when they arrive or leave.
+void ShowCaretWithKeys(PageItem& item) {
+    if (item.active != 0) item.drawn = 0;
+}
+
 void TurnWheel(int delta) {
     tk::SetState(kReportPageArea, tk::GetState(kReportPageArea) - kWheelStep * delta);
 }
@@ -524,16 +560,25 @@ int HandleCanvasKeyboardEvent(const tk::Event& event) {
         break;
     case tk::kSubTextInput:
         if (!text || event.character < 32) break;
+        if (!MayEditText(item) && !AtForcedLimit(item) &&
+            (ActiveTextItem() == nullptr || ActiveTextItem() == &item)) {
+            TellTypingNotKept(item, event);
+            break;
+        }
         TypeCharacter(item, QChar(event.character));
         if (item.active == 1) FollowSelection(item);
         break;
     case tk::kSubWheel: TurnWheel(event.wheel); break;
     case tk::kSubMouseEnter:
+        if (text) RecordBoxes(item);
+        break;
     case tk::kSubGotFocus:
         if (text) RecordBoxes(item);
+        ShowCaretWithKeys(item);
         break;
     case tk::kSubLostFocus:
         if (text) LoseFocus(item);
+        ShowCaretWithKeys(item);
         break;
     default: break;
     }

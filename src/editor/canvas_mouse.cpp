@@ -80,11 +80,6 @@ bool IsMouseKind(int subtype) {
     }
 }
 
-// Caret and selection: also a read-only text for a teacher without `censor`.
-bool CaretEditable(const PageItem& item) {
-    return item.readOnly == 0 || (item.readOnly == 1 && signedIn.userCensor == 0);
-}
-
 qint32 CanvasClamped(qint32 position, const QString& text) { return std::clamp(position, 0, qint32(text.size())); }
 
 void TakeSubject(qint32 subjectId) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "editor/editor_area.h"
 #include "editor/page_item_heights.h"
+#include "editor/text_insertion.h"
 #include "model/page_items.h"
 #include "model/report_page_state.h"
 #include "render/editor_overlay_state.h"
@@ -10,6 +12,7 @@
 #include "render/page_measure.h"
 #include "render/report_text.h"
 #include "render/text_output.h"
+#include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/threads.h"
 
@@ -45,8 +48,31 @@ void ScrollToCaret(PageItem& item, double lineTop) {
     caretScroll.targetWaiting = true;
 }
 
+// Keys left on the page, on a canvas that holds a heading now that the
+// canvases were dealt out anew, or on none, belong to the text with the caret.
+void KeepPageKeysWithCaret(const PageItem& item) {
+    const int canvas = WidgetOf(item).gadget;
+    const int window = tk::ControlWindow(canvas);
+    const int focused = tk::FocusedControl(window);
+    if (focused == canvas || !CaretEditable(item)) return;
+    const PageItem* holder = focused < 0 ? nullptr : PageItemOfCanvas(focused);
+    if (focused < 0 || (tk::IsDynamicControl(focused) && (holder == nullptr || !CaretEditable(*holder))))
+        tk::SetFocus(canvas);
+}
+
+// The caret shows only in the text that takes the next key of its window:
+// while the statement list or the pupil list has them, their ring shows.
+bool TakesNextKey(const PageItem& item) {
+    PageItemWidget& widget = WidgetOf(item);
+    if (tk::IsUiThread() && tk::ControlExists(widget.gadget)) {
+        KeepPageKeysWithCaret(item);
+        widget.keysAway.store(tk::HoldsKeys(widget.gadget) ? 0 : 1);
+    }
+    return widget.keysAway.load() == 0;
+}
+
 void DrawCaretAt(ReportTextRun& run, int x) {
-    run.out.FillBox(x - 1, LineTop(run), kCaretWidth, run.lineHeight, kCaretColour, 255);
+    if (TakesNextKey(run.item)) run.out.FillBox(x - 1, LineTop(run), kCaretWidth, run.lineHeight, kCaretColour, 255);
     run.caretDrawn = true;
     ScrollToCaret(run.item, LineTop(run));
 }

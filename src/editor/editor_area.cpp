@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "editor/text_insertion.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
@@ -101,7 +102,7 @@ int TakeSpareCanvas() {
 int CanvasAt(const tk::Place& place) {
     const int spare = TakeSpareCanvas();
     if (spare == 0) {
-        const int made = tk::AddDynamicCanvas(place, tk::kTakesKeys);
+        const int made = tk::AddDynamicCanvas(place, tk::kTakesKeys | tk::kShowsCaret);
         // Its store starts filled and every item is drawn on white.
         tk::MarkCanvasOpaque(made);
         return made;
@@ -147,6 +148,10 @@ void PlaceCanvas(PageItem& item, const PageWalk& walk, double pixelHeight) {
             item.drawn = 0;
         }
     }
+    // Only a text takes the keys: a click on the furniture between texts
+    // leaves them, and the caret, where they were.
+    if (WidgetOf(item).gadget != 0)
+        tk::SetCanvasKeys(WidgetOf(item).gadget, CaretEditable(item) ? tk::kTakesKeys | tk::kShowsCaret : 0);
     // Also without a canvas: the items below keep their places in the column.
     item.canvasY = top;
 }

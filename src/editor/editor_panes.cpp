@@ -138,7 +138,9 @@ int GoToSubjectText(const QString& subject) {
     if (title == nullptr) return 0;
     tk::SetState(kReportPageArea, title->canvasY - kTitleScrollMargin);
     PageItem* text = SubjectText(*title);
-    if (text == nullptr || text->readOnly != 0 || !tk::ControlExists(WidgetOf(*text).gadget)) return 0;
+    // A read-only text too takes the caret where a click would put it: what is
+    // typed there is named as not kept, not dropped unseen.
+    if (text == nullptr || !CaretEditable(*text) || !tk::ControlExists(WidgetOf(*text).gadget)) return 0;
     ActivateText(*text);
     // A word left selected by a correction that changed nothing would be
     // replaced by the first key typed: the caret alone stays, as it came.

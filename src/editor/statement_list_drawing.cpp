@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_state.h"
@@ -163,12 +164,38 @@ double DrawEntry(const QString& text, bool caption, double y, double lineHeight,
 
 }  // namespace
 
+int StepStatementChoice(int from, int step) {
+    const ListedRange range = ShownRange();
+    const auto statement = [&](qint32 index) {
+        return index >= range.first && index < range.first + range.count &&
+               statementListTables.statementHits[size_t(index)].kind == 0;
+    };
+    statementList.bringChoiceIntoView = true;
+    if (!statement(from)) {
+        for (qint32 i = range.first; i < range.first + range.count; ++i)
+            if (statement(i)) return i;
+        return -1;
+    }
+    for (qint32 i = from + step; i >= range.first && i < range.first + range.count; i += step)
+        if (statement(i)) return i;
+    return from;
+}
+
 int DrawStatementList(int pointerY) {
     if (!tk::ControlExists(kStatementCanvas)) return -1;
     const StatementPalette palette = ListPalette();
     const ListedRange range = ShownRange();
     tk::SetRange(kStatementScroll, 0, range.count);
-    const qint32 start = std::clamp(tk::GetState(kStatementScroll), 0, range.count);
+    qint32 start = std::clamp(tk::GetState(kStatementScroll), 0, range.count);
+    // The statement chosen by the keys, shown while the list has them.
+    const bool keys = tk::HoldsKeys(kStatementCanvas);
+    const qint32 chosen = keys ? statementList.keyChoice : -1;
+    const bool follow = std::exchange(statementList.bringChoiceIntoView, false) && chosen >= range.first &&
+                        chosen < range.first + range.count;
+    if (follow && chosen - range.first < start) {
+        start = chosen - range.first;
+        tk::SetState(kStatementScroll, start);
+    }
 
     const double width = tk::ControlWidth(kStatementCanvas);
     const double height = tk::ControlHeight(kStatementCanvas);
@@ -189,9 +216,16 @@ int DrawStatementList(int pointerY) {
         const QString text = merge ? MergeReportFields(MergeStatementText(entry.text, values), false) : entry.text;
         const double top = y;
         y = DrawEntry(text, caption, y, lineHeight, width, palette);
-        if (!caption && top <= pointerY && pointerY <= y) {
-            hit = index;
+        const bool pointed = !caption && top <= pointerY && pointerY <= y;
+        if (pointed) hit = index;
+        if (pointed || (!caption && index == chosen))
             tk::FillBox(0, top, width, y - top, kHighlightColour, kHighlightAlpha);
+        // A chosen statement cut off at the bottom: the list moves up an entry.
+        if (follow && index == chosen && y > height && start < chosen - range.first) {
+            tk::StopDrawing();
+            tk::SetState(kStatementScroll, start + 1);
+            statementList.bringChoiceIntoView = true;
+            return DrawStatementList(pointerY);
         }
         y += kEntryGap;
         if (y > height) break;

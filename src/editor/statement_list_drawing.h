@@ -15,4 +15,10 @@ namespace qm {
 // measured (one text layout each) and drawn; called on every pointer move.
 int DrawStatementList(int pointerY);
 
+// The statement listed `step` entries (1 down, -1 up) from statementHits
+// index `from`, captions skipped and held at the list's ends; the first
+// listed statement when `from` is not listed; -1 when none is listed. The
+// next drawing scrolls to it. Linear in the entries listed.
+int StepStatementChoice(int from, int step);
+
 }  // namespace qm

@@ -50,6 +50,10 @@ struct StatementListState {
     QString listedHeading;         // the heading a heading-only change chose last
     qint32 searchHistoryChanged = 0;  // grows with every change of the history
     bool tooManyHits = false;      // the last reading stopped at the statements' limit
+    // The statement the arrows chose while the list has the keys (an index
+    // of statementHits, -1 none), and whether the next drawing scrolls to it.
+    qint32 keyChoice = -1;
+    bool bringChoiceIntoView = false;
     void reset() { *this = StatementListState(); }
 };
 inline StatementListState statementList;

@@ -15,6 +15,7 @@
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
+#include "model/signed_in.h"
 #include "model/section_list.h"
 #include "model/user_settings.h"
 #include "render/page_item_widgets.h"
@@ -50,6 +51,11 @@ void FollowSelection(const PageItem& item) { editorChoices.selectedText = Select
 
 bool MayEditText(const PageItem& item) {
     return item.readOnly == 0 && schoolRecords.currentReportId == schoolDetails.report;
+}
+
+bool CaretEditable(const PageItem& item) {
+    if (item.type != kReportTextSection) return false;
+    return item.readOnly == 0 || (item.readOnly == 1 && signedIn.userCensor == 0);
 }
 
 // Cost: one layout of the item (word positions recorded), plus the whole

@@ -16,6 +16,10 @@ PageItem* ActiveTextItem();
 // Whether the teacher may change the item's text: not read-only, while the
 // school's current report set is shown.
 bool MayEditText(const PageItem& item);
+// Whether the item is a subject text that shows a caret and takes the keys:
+// one the teacher may change, or a read-only one for a teacher without
+// `censor` (the caret and selection move, nothing is typed).
+bool CaretEditable(const PageItem& item);
 
 // The text between the item's selection ends; empty when nothing is selected.
 QString SelectedPart(const PageItem& item);

@@ -291,6 +291,8 @@ void SetBuiltInControlRows(Table& t) {
     for (const int field : {kStudentForenameField, kStudentKnownAsField, kWizardForenameField, kWizardKnownAsField})
         t.ask(field, field, kWithFocus);
     t.ask(kFirstMarginField, kBoxMarginField, kWithFocus);
+    // The statement list marks the statement its keys chose only while it has them.
+    t.ask(kStatementCanvas, kStatementCanvas, kWithFocus);
     // Canvases that follow the pointer: hover marks, drags, the toolbars' highlight.
     for (const int canvas : {int(kMainToolbarCanvas), int(kPupilToolbarCanvas), int(kEditorToolbarCanvas),
                              int(kStatementCanvas), kStatusGridCanvas, kAssessmentGridCanvas, kLegacyCanvas,

@@ -128,6 +128,13 @@ int NextPressableItem(const QList<ToolbarItem>& items, int from, int step) {
     return from;
 }
 
+// The toolbar is pointed at again: it takes no keys and shows no ring.
+void LeaveToolbarKeys(const ToolbarCanvas& bar) {
+    toolbarState.keyboardItem = 0;
+    bar.draw(0, 0);
+    tk::SetCanvasKeys(kMainToolbarCanvas, 0);
+}
+
 // A key on the main toolbar after F10; false when the toolbar is not being
 // walked with the keys.
 bool ToolbarKey(const tk::Event& event, const ToolbarCanvas& bar) {
@@ -141,15 +148,13 @@ bool ToolbarKey(const tk::Event& event, const ToolbarCanvas& bar) {
     case tk::kKeyDown:
     case ' ': {
         const int pressed = chosen;
-        chosen = 0;
-        bar.draw(0, 0);
+        LeaveToolbarKeys(bar);
         KeepKeysInText();
         ClickToolbarItem(event.control, bar, pressed, 0);
         return true;
     }
     case tk::kKeyEscape:
-        chosen = 0;
-        bar.draw(0, 0);
+        LeaveToolbarKeys(bar);
         BackToText();
         return true;
     default: return true;
@@ -162,13 +167,12 @@ void ToolbarEvent(const tk::Event& event) {
     const ToolbarCanvas bar = ToolbarOf(event.control);
     if (event.subtype == tk::kSubKeyDown || event.subtype == tk::kSubKeyUp || event.subtype == tk::kSubTextInput) {
         if (ToolbarKey(event, bar)) return;
-    } else if (event.subtype == tk::kSubLeftDown || event.subtype == tk::kSubClick) {
-        toolbarState.keyboardItem = 0;  // the pointer takes over
+    } else if ((event.subtype == tk::kSubLeftDown || event.subtype == tk::kSubClick) &&
+               event.control == kMainToolbarCanvas && toolbarState.keyboardItem != 0) {
+        BackToText();  // the pointer takes over
+        LeaveToolbarKeys(bar);
     }
     switch (event.subtype) {
-    case tk::kSubMouseEnter:
-        if (CaretCanvas() == 0) tk::SetFocus(event.control);
-        break;
     case tk::kSubLeftDown: KeepKeysInText(); break;
     case tk::kSubMouseMove:
     case tk::kSubClick: {
@@ -269,6 +273,7 @@ void TakeToolbarKeys() {
     const ToolbarCanvas bar = ToolbarOf(kMainToolbarCanvas);
     toolbarState.keyboardItem = NextPressableItem(bar.items, 0, 1);
     if (toolbarState.keyboardItem == 0) return;
+    tk::SetCanvasKeys(kMainToolbarCanvas, tk::kTakesKeys);
     tk::SetFocus(kMainToolbarCanvas);
     bar.draw(toolbarState.keyboardItem, 0);
 }

@@ -7,6 +7,7 @@
 #include "editor/statement_list_drawing.h"
 #include "editor/statement_list_state.h"
 #include "editor/text_insertion.h"
+#include "handlers/main_window_handling.h"
 #include "handlers/statement_area_state.h"
 #include "model/editor_choices_state.h"
 #include "model/page_items.h"
@@ -79,12 +80,13 @@ const StatementHit* HitAt(int index) {
     return &std::as_const(statementListTables.statementHits)[size_t(index)];
 }
 
-void InsertStatementAt(int x, int y) {
+// Puts the statement listed at `index` in at the page's caret.
+void InsertStatement(int index, int x, int y) {
     if (schoolRecords.currentReportId != schoolDetails.report) {
         tk::Beep(kRefusedPitch, kRefusedLength);
         return;
     }
-    const StatementHit* hit = HitAt(DrawStatementListAt(x, y));
+    const StatementHit* hit = HitAt(index);
     if (hit == nullptr) return;
     InsertTextAtCaret(StatementToInsert(hit->text), {.forceArrange = true, .pushUndo = true});
     // The list shows the pupil's name for a text that starts here; no longer.
@@ -92,6 +94,41 @@ void InsertStatementAt(int x, int y) {
         openDocument.caretAtTextStart = 0;
         DrawStatementListAt(x, y);
     }
+}
+
+void InsertStatementAt(int x, int y) {
+    if (schoolRecords.currentReportId != schoolDetails.report) {
+        tk::Beep(kRefusedPitch, kRefusedLength);
+        return;
+    }
+    InsertStatement(DrawStatementListAt(x, y), x, y);
+}
+
+// The list at the keyboard, once F6 gave it the keys (its ring shows and the
+// page's caret does not): Up and Down choose a statement, Return puts it in
+// at the page's caret and the keys go back to the page, Escape gives them
+// back with nothing put in. Other keys do nothing here.
+void StatementListKey(const tk::Event& event) {
+    if (event.subtype != tk::kSubKeyDown || (event.modifiers & ~tk::kModShift) != 0) return;
+    qint32& chosen = statementList.keyChoice;
+    switch (event.keyCode) {
+    case tk::kKeyUp:
+    case tk::kKeyDown:
+        chosen = StepStatementChoice(chosen, event.keyCode == tk::kKeyDown ? 1 : -1);
+        DrawStatementListAt(0, 0);
+        break;
+    case tk::kKeyReturn: InsertStatement(chosen, 0, 0); break;  // the text takes the keys back
+    case tk::kKeyEscape: MoveKeyArea(-1); break;
+    default: break;
+    }
+}
+
+// Arriving keys choose the first statement unless one is chosen already;
+// leaving ones take the choice's mark with them.
+void StatementListFocus(const tk::Event& event) {
+    if (event.subtype == tk::kSubGotFocus && HitAt(statementList.keyChoice) == nullptr)
+        statementList.keyChoice = StepStatementChoice(-1, 1);
+    DrawStatementListAt(0, 0);
 }
 
 void AddAdvancedFavouritesMenu() {
@@ -154,6 +191,9 @@ void HandleStatementListCanvas(const tk::Event& event) {
         break;
     case tk::kSubDoubleClick: InsertStatementAt(event.x, event.y); break;
     case tk::kSubRightClick: ShowStatementMenu(event.x, event.y); break;
+    case tk::kSubKeyDown: StatementListKey(event); break;
+    case tk::kSubGotFocus:
+    case tk::kSubLostFocus: StatementListFocus(event); break;
     default: break;
     }
 }

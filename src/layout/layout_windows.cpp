@@ -44,7 +44,7 @@ constexpr int kAdvancedNameLabel = 9030;
 constexpr quint32 kHintColour = 0x0000A0;
 
 const QString kTip =
-    QStringLiteral("You can select more than one item by using the COMMAND and/or SHIFT keys whilst clicking.");
+    QStringLiteral("You can select more than one item by using the CTRL and/or SHIFT keys whilst clicking.");
 
 // The palette's order of section types.
 constexpr std::array<qint32, 13> kPaletteTypes = {11, 1, 3, 0, 5, 9, 4, 6, 10, 7, 2, 8, 12};

@@ -32,6 +32,9 @@ struct PageItemWidget {
     ThreadFlag busy;          // 1 while a drawing thread has the item
     quint64 drawThread = 0;
     ThreadFlag drawingOpen;   // 1 while a drawing output is open on the item
+    // 1 while another part of the window takes its keys: the caret is not
+    // drawn. Set on the user-interface thread for a drawing thread to read.
+    ThreadFlag keysAway;
 };
 
 // The item's record, made empty the first time it is asked for. Any thread;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPen>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -78,10 +79,26 @@ char16_t TypedCharacter(const QKeyEvent* event) {
 
 class CanvasWidget : public QWidget {
 public:
-    CanvasWidget(QWidget* parent, int flags) : QWidget(parent), takesKeys_(flags & kTakesKeys) {
+    CanvasWidget(QWidget* parent, int flags) : QWidget(parent) {
         setMouseTracking(true);
-        setFocusPolicy(takesKeys_ ? Qt::StrongFocus : Qt::ClickFocus);
+        setKeys(flags);
+    }
+
+    // A text takes the keys on a click; another part that takes keys only by
+    // Tab or the program (a click on a list of statements or a toolbar is
+    // pointing, and the typing goes on in the text); a canvas for the
+    // pointer never.
+    void setKeys(int flags) {
+        const bool takes = (flags & kTakesKeys) != 0;
+        const bool caret = takes && (flags & kShowsCaret) != 0;
+        if (keysSet_ && takes == takesKeys_ && caret == showsCaret_) return;
+        keysSet_ = true;
+        takesKeys_ = takes;
+        showsCaret_ = caret;
         setAttribute(Qt::WA_InputMethodEnabled, takesKeys_);
+        if (!parked_) setFocusPolicy(keyPolicy());
+        if (!takesKeys_ && window()->focusWidget() == this) clearFocus();
+        update();
     }
 
     // A store kept while a drawing is open on it: replacing it would free the
@@ -106,8 +123,9 @@ public:
     bool hasStore() const { return !store_.isNull(); }
 
     void park(bool parked) {
+        parked_ = parked;
         if (parked) store_ = QImage();
-        setFocusPolicy(parked ? Qt::NoFocus : takesKeys_ ? Qt::StrongFocus : Qt::ClickFocus);
+        setFocusPolicy(parked ? Qt::NoFocus : keyPolicy());
     }
 
     bool event(QEvent* event) override {
@@ -128,10 +146,18 @@ protected:
         QPainter painter(this);
         if (store_.isNull()) {
             painter.fillRect(event->rect(), palette().color(QPalette::Window));
-            return;
+        } else {
+            painter.drawImage(event->rect(), *store(),
+                              QRectF(QPointF(event->rect().topLeft()) * store_.devicePixelRatio(),
+                                     QSizeF(event->rect().size()) * store_.devicePixelRatio()));
         }
-        painter.drawImage(event->rect(), *store(), QRectF(QPointF(event->rect().topLeft()) * store_.devicePixelRatio(),
-                                                          QSizeF(event->rect().size()) * store_.devicePixelRatio()));
+        // Drawn over the picture, never into the store the program draws on.
+        if (takesKeys_ && !showsCaret_ && window()->focusWidget() == this) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), kRingWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(rect()).adjusted(kRingWidth / 2.0, kRingWidth / 2.0, -kRingWidth / 2.0,
+                                                     -kRingWidth / 2.0));
+        }
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -273,8 +299,17 @@ private:
         QueueEvent(e);
     }
 
+    Qt::FocusPolicy keyPolicy() const {
+        return !takesKeys_ ? Qt::NoFocus : showsCaret_ ? Qt::StrongFocus : Qt::TabFocus;
+    }
+
+    static constexpr int kRingWidth = 2;
+
     QImage store_;
-    bool takesKeys_;
+    bool takesKeys_ = false;
+    bool showsCaret_ = false;
+    bool parked_ = false;
+    bool keysSet_ = false;
     bool pendingDouble_ = false;
     bool emulatedRight_ = false;
     int wheelRest_ = 0;
@@ -334,6 +369,10 @@ bool StartDrawingCanvas(int control) {
 
 void ParkCanvas(int control, bool parked) {
     if (CanvasWidget* canvas = FindCanvas(control)) canvas->park(parked);
+}
+
+void SetCanvasKeys(int control, int flags) {
+    if (CanvasWidget* canvas = FindCanvas(control)) canvas->setKeys(flags);
 }
 
 void MarkCanvasOpaque(int control) {

@@ -97,9 +97,9 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::FocusIn) return false;
+        auto* view = static_cast<QAbstractItemView*>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) return false;
-        auto* view = static_cast<QAbstractItemView*>(watched);
         const QItemSelectionModel* selection = view->selectionModel();
         // Setting "no row" tells the view a current row was chosen already.
         if (selection != nullptr && !view->currentIndex().isValid() && !selection->hasSelection())
@@ -597,6 +597,8 @@ bool AddContainer(int n, const Place& place, int flags) {
 bool AddScrollArea(int n, const Place& place) {
     auto* area = Make<QScrollArea>(n, place, kScrollArea);
     if (area == nullptr) return false;
+    // A click between the parts it holds would give it the keys unseen.
+    area->setFocusPolicy(Qt::NoFocus);
     auto* inner = new QWidget;
     inner->resize(qMax(0, place.w), qMax(0, place.h));
     area->setWidget(inner);
@@ -1028,7 +1030,17 @@ void SetBackColour(int n, quint32 bgr) {
 }
 
 void SetFocus(int n) {
-    if (QWidget* widget = detail::ControlWidget(n)) widget->setFocus(Qt::OtherFocusReason);
+    QWidget* widget = detail::ControlWidget(n);
+    if (widget == nullptr) return;
+    // A window held disabled under a message gives the focus once enabled.
+    if (auto* window = dynamic_cast<detail::TkWindow*>(widget->window()); window && !window->isEnabled())
+        window->focusWhenEnabled = widget;
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool HoldsKeys(int n) {
+    const QWidget* widget = detail::ControlWidget(n);
+    return widget != nullptr && widget->isVisible() && widget->window()->focusWidget() == widget;
 }
 
 int FocusedControl(int window) {

@@ -67,10 +67,19 @@ enum ControlFlag : int {
     kWordWrap = 64,         // text editor
     kVertical = 128,        // splitter panes one above the other; vertical scroll bar
     kBordered = 256,        // container with a sunken border
+    // The keyboard rule of a window: the caret shows only in the text that
+    // takes the next key, a part that takes keys without a caret is ringed,
+    // and nothing takes keys unseen. A canvas without kTakesKeys never takes
+    // the focus (a click on it leaves the keys where they were); one with it
+    // alone is reached by Tab or the program and ringed while it has the
+    // keys; one with kShowsCaret as well is a text: a click gives it the
+    // keys, and its owner draws the caret only while it holds them
+    // (HoldsKeys).
     kTakesKeys = 512,       // canvas gets keyboard input
     kMultiSelect = 1024,    // multi-column list: Ctrl/Shift selection
     kTickBoxes = 2048,      // multi-column list: a tick box per row
     kTicks = 4096,          // slider with tick marks
+    kShowsCaret = 8192,     // canvas with kTakesKeys: a text that draws its own caret
 };
 
 // All creators return false (and create nothing) when the window or holder is
@@ -123,6 +132,10 @@ bool AddProgressBar(int n, const Place& place);
 bool AddCanvas(int n, const Place& place, int flags = 0);
 // A canvas with a handle from the dynamic range; 0 when none is free.
 int AddDynamicCanvas(const Place& place, int flags = 0);
+// Gives canvas `n` new kTakesKeys and kShowsCaret flags (a canvas reused for
+// another part); a canvas that no longer takes keys gives its window's focus
+// up. A scroll area never takes the keys: its content does.
+void SetCanvasKeys(int n, int flags);
 bool AddPictureBox(int n, const Place& place);
 
 // --- every kind ---
@@ -173,6 +186,9 @@ void SetBackColour(int n, quint32 bgr);
 void SetFocus(int n);
 // The control of window `window` that has the keyboard focus, -1 when none.
 int FocusedControl(int window);
+// True when control `n` itself is its window's keyboard focus: the next key
+// typed in that window goes to it.
+bool HoldsKeys(int n);
 
 // --- text fields and editors ---
 void SetMasked(int n, bool masked);   // keeps number, geometry, text, data, focus

@@ -107,6 +107,10 @@ public:
     // A window shown without taking the keyboard hands it back to this one
     // whenever the platform makes it active all the same.
     QPointer<QWidget> keyboardOwner;
+    // Where the keys go once the window is enabled again: disabling it under
+    // a message takes the focus from its controls, and a focus asked for
+    // meanwhile cannot be given yet.
+    QPointer<QWidget> focusWhenEnabled;
     // Painted under the controls, its transparent pixels see-through.
     QImage backgroundImage;
     // The background's soft shadow, painted by the window itself: a graphics

@@ -430,7 +430,20 @@ void SetWindowEnabled(int n, bool enabled) {
     TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     window->setProperty("tkDisabled", !enabled);
+    if (!enabled && window->isEnabled()) window->focusWhenEnabled = window->focusWidget();
     window->setEnabled(enabled);
+    // The keys come back where they were (or were sent meanwhile), not to the
+    // first control Qt would pick: typing goes on in the text with the caret.
+    if (QWidget* focus = window->focusWhenEnabled; enabled && focus != nullptr) {
+        window->focusWhenEnabled = nullptr;
+        if (focus->isVisible() && focus->isEnabled() && focus->window() == window) {
+            focus->setFocus(Qt::OtherFocusReason);
+            // Told, as a window not yet active again reports no focus moving:
+            // a text shows its caret again.
+            if (const int control = detail::ControlOf(focus); control >= 0)
+                detail::QueueControlEvent(control, kSubGotFocus);
+        }
+    }
     // Qt disables owned windows with their owner; here each window keeps its own
     // state, so a dialog over a disabled owner stays usable.
     for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

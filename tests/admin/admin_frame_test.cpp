@@ -407,7 +407,7 @@ TEST_F(AdminFrame, DeleteAsksForTheCountAndWritesEachSelectedRowInRowOrder) {
 TEST_F(AdminFrame, NoAnswerYesNoSelectionMeansNoWrite) {
     OpenTeachersWindow(kMainWindow);
     const QString tip =
-        u"\r\rTip: You can usually select more than one item by using the COMMAND and/or SHIFT keys whilst clicking."_s;
+        u"\r\rTip: You can usually select more than one item by using the CTRL and/or SHIFT keys whilst clicking."_s;
     struct Case {
         const char* name;
         int button;

@@ -756,7 +756,7 @@ TEST_F(PupilsWindowTest, DeletingAsksAndSendsTheRowsInOrderThenOneDownload) {
     OpenList();
     Click(kStudentsDeleteButton);
     EXPECT_EQ(Said(), QStringList{u"You should select an item first.\r\rTip: You can usually select more than one "
-                                  "item by using the COMMAND and/or SHIFT keys whilst clicking."_s});
+                                  "item by using the CTRL and/or SHIFT keys whilst clicking."_s});
     answers.messages.clear();
     SelectRows({u"Whitfield"_s, u"Bennett"_s, u"Hughes"_s});
     Click(kStudentsDeleteButton);

@@ -169,7 +169,7 @@ TEST_F(MainWindowControls, TheHoveredItemFollowsTheMouseAndLeavingClearsIt) {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), Widget(canvas)->mapToGlobal(QPointF(5, 5)));
         QApplication::sendEvent(Widget(canvas), &enter);
         Settle();
-        EXPECT_TRUE(Widget(canvas)->hasFocus()) << "entering takes the keyboard focus: " << canvas;
+        EXPECT_FALSE(Widget(canvas)->hasFocus()) << "pointing at a toolbar leaves the keys where they were: " << canvas;
     }
     const ToolbarItem& save = Item(kMainToolbarCanvas, QStringLiteral("Save"));
     const int saveNumber = int(&save - toolbarItems.mainToolbarItems.data()) + 1;

@@ -225,7 +225,10 @@ TEST_F(MainWindowBuild, ControlsHaveTheirStatesRangesAndFocus) {
         EXPECT_EQ(bar->maximum(), r.maximum);
         EXPECT_EQ(bar->pageStep(), r.page);
     }
-    for (int canvas : {4, 8, 15, 19, 74}) EXPECT_NE(MainWidget(canvas)->focusPolicy(), Qt::NoFocus) << canvas;
+    // The pupil list and the statement list take keys, reached by F6 or Tab and
+    // not by a click; the toolbars are pointed at (F10 gives the main one keys).
+    for (int canvas : {15, 74}) EXPECT_EQ(MainWidget(canvas)->focusPolicy(), Qt::TabFocus) << canvas;
+    for (int canvas : {4, 8, 19}) EXPECT_EQ(MainWidget(canvas)->focusPolicy(), Qt::NoFocus) << canvas;
     EXPECT_EQ(tk::ItemCount(kHeadingTabs), 0);
     EXPECT_FALSE(MainWidget(kGridCellField)->isVisibleTo(MainWidget(kPupilGrid))) << "no grid cell is being edited";
 }

@@ -75,7 +75,7 @@ TEST(ShortForms, HandTheirTextStyleAndIconToTheSinks) {
          "Nothing selected!", "You should select an item first.", kMessageWarning, 0, 0},
         {"nothing selected with the tip", [] { return ShowSelectionTipWarning(1); }, kAnswerYes, Recorded::Shown,
          "Nothing selected!",
-         "You should select an item first.\r\rTip: You can usually select more than one item by using the COMMAND "
+         "You should select an item first.\r\rTip: You can usually select more than one item by using the CTRL "
          "and/or SHIFT keys whilst clicking.",
          kMessageWarning, 0, 0},
     };

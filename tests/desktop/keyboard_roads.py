@@ -14,6 +14,7 @@ and a closing "N passed, N failed" line; exits 1 when any road failed.
 import base64
 import json
 import os
+import random
 import shutil
 import signal
 import subprocess
@@ -21,6 +22,9 @@ import sys
 import tempfile
 import time
 import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import screen_reading  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PASSWORD = "Bluebell2024"
@@ -497,6 +501,31 @@ def road_words_typed_during_a_fetch_that_ends_in_a_message(desk):
     program.stop()
 
 
+def road_words_typed_while_an_unheld_pupil_fails_to_load_are_named(desk):
+    """A pupil never opened on this computer, fetched while " Quebec." is
+    typed: the fetch ends in its 503 message, the page cannot be written, and
+    a message names what was not kept instead of dropping it unseen."""
+    program = signed_in_main_window(desk, "jpatel")
+    key(desk, "Return")
+    settle()
+    desk.hub("/__standin/fault", {"endpoint": "downloaddocument", "host": "*", "mode": "http", "status": 503,
+                                  "count": -1})
+    click(desk, pupil_row(2))
+    type_text(desk, " Quebec.")
+    wait_quiet(desk, "downloaddocument")
+    window_named(desk, OWN_WINDOW)  # the service's 503 message
+    settle()
+    key(desk, "Return")
+    settle(3)
+    expect(windows_named(desk, OWN_WINDOW), "nothing said the words typed were not kept")
+    key(desk, "Return")
+    desk.hub("/__standin/faults/clear")
+    settle()
+    sent = saved_after_save(desk)
+    expect(not any("Quebec" in t for t in sent), f"the words reached a text after all: {sent}")
+    program.stop()
+
+
 def road_run_location_offer_answers_clicks_not_focus(desk):
     """Started from a Downloads folder the program offers to copy itself:
     Tab moving over its buttons opens nothing, and a click on "Copy to your
@@ -758,6 +787,181 @@ def road_second_start_on_the_same_folder_brings_the_first_forward(desk):
     window_named(desk, "Logged in as jpatel")
     expect(again.running(), "a lock left by a killed program blocked the start")
     again.stop()
+# ---- sweeps: where the keys go, read from the screen -------------------------
+
+# The parts of the main window the sweeps click on and read, in screen pixels
+# (maximised on 1600x1000 as above), as x, y, width and height.
+PAGE_AREA = (900, 156, 598, 568)  # the page's scroll area: the sheet, its boxes and the grey around it
+PUPIL_GRID = (80, 186, 787, 544)  # the pupil list's canvas, its column header with it
+STATEMENT_PART = (372, 738, 1125, 186)  # the statement area: heading tabs and options and the list
+SEARCH_HISTORY = (84, 828, 276, 94)  # the list of past searches beside it
+STATEMENT_LIST = (370, 790, 1130, 136)  # the statement list's canvas, under its scroll bar at the right
+TOOLBAR_GAPS = [(800, 70), (1200, 60), (1480, 90), (500, 136), (800, 136), (1490, 136)]
+CARET_HEIGHT = 14  # a caret of the page's text is at least this tall, and less than twice it
+RING_COLOUR = (48, 140, 198)  # the ring of a part that has the keys
+GRID_STEP = 28
+MARKERS = ["Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel", "India", "Juliet", "Kilo",
+           "Lima", "Mike", "November", "Oscar", "Papa", "Quebec", "Romeo", "Sierra", "Tango", "Uniform",
+           "Victor", "Whiskey", "Xray", "Yankee", "Zulu"]
+
+
+def sweep_random():
+    """A generator of a seed of its own each run, printed so that a failing
+    sample can be run again (QM_SWEEP_SEED)."""
+    seed = int(os.environ.get("QM_SWEEP_SEED") or random.SystemRandom().randrange(1 << 31))
+    print(f"  sweep seed {seed} (QM_SWEEP_SEED={seed} runs the same sample)", flush=True)
+    return random.Random(seed)
+
+
+def grid(box, step=GRID_STEP):
+    x, y, w, h = box
+    return [(px, py) for py in range(y + step // 2, y + h, step) for px in range(x + step // 2, x + w, step)]
+
+
+def page_caret(screen):
+    """A grab of the page area and the caret it shows there, or None."""
+    shot = screen.grab(PAGE_AREA)
+    found = screen_reading.carets(shot, PAGE_AREA, CARET_HEIGHT)
+    expect(len(found) <= 1, f"more than one caret on the page: {found}")
+    return shot, (found[0] if found else None)
+
+
+def after_caret(caret):
+    """The stretch of the caret's line where typing at the caret shows."""
+    x, top, bottom = caret
+    left = max(PAGE_AREA[0], x - 4)
+    return (left, top, min(PAGE_AREA[0] + PAGE_AREA[2], left + 120) - left, bottom - top)
+
+
+def program_windows(desk, program):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.proc.pid)], env=desk.env,
+                       capture_output=True, text=True)
+    return set(r.stdout.split())
+
+
+def saved_after_save(desk):
+    """Save clicked: every text the service has received, once no more come."""
+    click(desk, SAVE_BUTTON)
+    wait_quiet(desk, "saveparagraph", quiet=3)
+    return [t for _, t in saved_texts(desk)]
+
+
+def road_sweep_clicks_leave_the_keys_where_the_caret_shows(desk):
+    """Clicks at a seeded sample of a grid over the page side (boxes, the gaps
+    between them, the sheet's margins, the grey around it), the pupil list,
+    the statement area and the toolbars' gaps, a marker word typed after each:
+    where the grab shows a caret the marker appears there and reaches the
+    service; where it shows none, the marker reaches no text."""
+    rng = sweep_random()
+    program = signed_in_main_window(desk, "jpatel")
+    key(desk, "Return")
+    settle()
+    points = (rng.sample(grid(PAGE_AREA), 10) + rng.sample(grid(PUPIL_GRID), 3) + rng.sample(grid(STATEMENT_PART), 2) +
+              rng.sample(grid(SEARCH_HISTORY), 1) + rng.sample(TOOLBAR_GAPS, 2))
+    rng.shuffle(points)
+    screen = screen_reading.Screen(desk.display)
+    at_caret, nowhere, faults, clicked = [], [], [], []
+    try:
+        windows = program_windows(desk, program)
+        for marker, at in zip(MARKERS, points):
+            clicked.append(f"{marker} {at}")
+            click(desk, at)
+            wait_quiet(desk, "downloaddocument", quiet=1.0)
+            if program_windows(desk, program) != windows:
+                key(desk, "Escape")  # a click that opened a window or a menu: not this sweep's part
+                settle()
+                continue
+            before, caret = page_caret(screen)
+            type_text(desk, " " + marker)
+            settle(0.5)
+            if caret is None:
+                nowhere.append((marker, at))
+                continue
+            at_caret.append((marker, at))
+            if not screen_reading.changed(before, screen.grab(PAGE_AREA), after_caret(caret)):
+                faults.append(f"{marker} clicked at {at}: typed where no caret showed (the caret at {caret[:2]})")
+    finally:
+        screen.close()
+    sent = saved_after_save(desk)
+    for marker, at in at_caret:
+        if not any(marker in t for t in sent):
+            faults.append(f"{marker} clicked at {at}: typed at the caret, not saved")
+    for marker, at in nowhere:
+        if any(marker in t for t in sent):
+            faults.append(f"{marker} clicked at {at}: no caret showed, yet it reached a text")
+    expect(not faults, "; ".join(faults) + f" (clicked in turn: {', '.join(clicked)})")
+    expect(len(at_caret) >= 3, f"too few clicks left a caret to type at: {at_caret}")
+    program.stop()
+
+
+def road_sweep_f6_keys_land_where_the_caret_or_the_ring_shows(desk):
+    """F6 and Shift+F6 around the main window, keys typed at each stop: each
+    stop shows the page's caret or one ring (the statement list's, the pupil
+    list's), and the keys land there: a marker at the caret appears and is
+    saved; Down at the ringed pupil list opens the next pupil, a marker at a
+    ringed list leaves the page as it was and reaches no text. Then F6 from
+    the page to the statements, Down, Return: the chosen statement goes in
+    at the page's caret, and so does what is typed next."""
+    program = signed_in_main_window(desk, "jpatel")
+    key(desk, "Return")
+    settle()
+    screen = screen_reading.Screen(desk.display)
+    at_caret, nowhere, faults = [], [], []
+    try:
+        for marker, stroke in zip(MARKERS, ["F6", "F6", "F6", "shift+F6", "shift+F6", "shift+F6", "F6"]):
+            key(desk, stroke)
+            settle(1)
+            before, caret = page_caret(screen)
+            whole = screen.grab((0, 0, 1600, 1000))
+            rings = [name for name, box in (("statements", STATEMENT_LIST), ("pupils", PUPIL_GRID))
+                     if screen_reading.ringed(whole, box, RING_COLOUR)]
+            if len(rings) + (caret is not None) != 1:
+                faults.append(f"{marker} after {stroke}: the caret {caret} and the rings {rings}")
+                continue
+            if caret is not None:
+                type_text(desk, " " + marker)
+                settle(0.5)
+                at_caret.append(marker)
+                if not screen_reading.changed(before, screen.grab(PAGE_AREA), after_caret(caret)):
+                    faults.append(f"{marker} after {stroke}: typed where no caret showed")
+                continue
+            if rings == ["pupils"]:
+                key(desk, "Down")  # the next pupil
+                wait_quiet(desk, "downloaddocument", quiet=1.0)
+                if not screen_reading.changed(whole, screen.grab((0, 0, 1600, 1000)), PUPIL_GRID):
+                    faults.append(f"Down after {stroke}: the ringed pupil list did not change")
+            before = screen.grab(PAGE_AREA)
+            type_text(desk, marker)
+            settle(0.5)
+            nowhere.append(marker)
+            if screen_reading.changed(before, screen.grab(PAGE_AREA), PAGE_AREA):
+                faults.append(f"{marker} after {stroke}: typed at the ringed {rings[0]} list, the page changed")
+        # The statement list at the keyboard: from the page, F6 reaches it.
+        for _ in range(3):
+            if page_caret(screen)[1] is not None:
+                break
+            key(desk, "F6")
+            settle(1)
+        key(desk, "F6")
+        settle(1)
+        expect(screen_reading.ringed(screen.grab(STATEMENT_LIST), STATEMENT_LIST, RING_COLOUR),
+               "F6 from the page did not ring the statement list")
+        key(desk, "Down", "Return")
+        settle(1)
+        type_text(desk, " Zulu")
+    finally:
+        screen.close()
+    sent = saved_after_save(desk)
+    for marker in at_caret:
+        if not any(marker in t for t in sent):
+            faults.append(f"{marker}: typed at the caret, not saved")
+    for marker in nowhere:
+        if any(marker in t for t in sent):
+            faults.append(f"{marker}: typed at a ringed list, yet it reached a text")
+    expect(any("reads with expression." in t and t.rstrip().endswith("Zulu") for t in sent),
+           f"the statement chosen and Zulu after it: {sent[-2:]}")
+    expect(not faults, "; ".join(faults))
+    program.stop()
 
 
 ROADS = [
@@ -766,6 +970,7 @@ ROADS = [
     road_keyboard_only,
     road_message_after_a_file_dialog_goes_back_to_its_window,
     road_words_typed_during_a_fetch_that_ends_in_a_message,
+    road_words_typed_while_an_unheld_pupil_fails_to_load_are_named,
     road_run_location_offer_answers_clicks_not_focus,
     road_words_typed_while_a_save_waits_survive_the_other_teachers_text,
     road_return_in_an_administration_window_opens_no_help,
@@ -776,6 +981,8 @@ ROADS = [
     road_conflict_keeps_the_words_typed_while_the_save_waited,
     road_login_window_takes_no_focus_or_pointer_passing_as_use,
     road_second_start_on_the_same_folder_brings_the_first_forward,
+    road_sweep_clicks_leave_the_keys_where_the_caret_shows,
+    road_sweep_f6_keys_land_where_the_caret_or_the_ring_shows,
 ]
 
 
@@ -803,8 +1010,9 @@ def run_road(desk, road):
         except Failure as e:
             if attempt == 2 or not isinstance(e, Timeout):
                 shot = os.path.join(desk.build, f"desktop_{road.__name__[len('road_'):]}.png")
-                if shutil.which("import"):
-                    subprocess.run(["import", "-window", "root", shot], env=desk.env, capture_output=True)
+                screen = screen_reading.Screen(desk.display)
+                screen_reading.save_png(screen.grab((0, 0, 1600, 1000)), shot)
+                screen.close()
                 raise Failure(f"{e} (screen: {shot})") from e
             print(f"tried again: {road.__name__[len('road_'):]}: {e}", flush=True)
         finally:

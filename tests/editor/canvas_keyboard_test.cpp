@@ -29,6 +29,7 @@
 #include "model/user_settings.h"
 #include "render/page_item_widgets.h"
 #include "render/word_positions_state.h"
+#include "support/recording_sinks.h"
 #include "support/upward_stand_ins.h"
 #include "text/text_state.h"
 #include "toolkit/clipboard.h"
@@ -773,6 +774,59 @@ TEST_F(CanvasKeyboard, KeysOnAnInactiveCanvasChangeNoOtherText) {
     EXPECT_EQ(Show(active), u"ab|"_s);
     EXPECT_EQ(Show(other), u"cd|"_s);
     EXPECT_EQ(UndoEntries(), 0);
+}
+
+// A text that shows the caret but takes no typing keeps nothing typed into
+// it: the teacher is told what was lost, once for the keys queued for it
+// (those typed while the page was fetched), and why. A key for another
+// control stays queued.
+TEST_F(CanvasKeyboard, TypingThatATextCannotTakeIsNamedNotDropped) {
+    const struct {
+        const char* what;
+        int readOnly;
+        int unknownText;
+        qint32 shownSet;
+        const char* why;
+    } cases[] = {
+        {"a text the service did not give", 1, 1, kCanvasKeyboardSchoolSet, "could not be loaded from the service"},
+        {"a locked text", 1, 0, kCanvasKeyboardSchoolSet, "locked"},
+        {"a past report set", 0, 0, kCanvasKeyboardSchoolSet + 1, "past report set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        PageItem& text = Page(u"Notice|"_s);
+        text.readOnly = c.readOnly;
+        text.unknownText = c.unknownText;
+        schoolRecords.currentReportId = c.shownSet;
+        tk::ClearEvents();
+        for (const QChar typed : u"Quebec."_s) {
+            tk::Event input = CanvasEvent(text, tk::kSubTextInput);
+            input.character = typed.unicode();
+            tk::QueueEvent(input);
+            tk::Event down = CanvasEvent(text, tk::kSubKeyDown);
+            down.keyCode = typed.unicode();
+            tk::QueueEvent(down);
+        }
+        tk::Event elsewhere;
+        elsewhere.kind = tk::kEventControl;
+        elsewhere.window = kMainWindow;
+        elsewhere.control = kStatementCanvas;
+        elsewhere.subtype = tk::kSubKeyDown;
+        elsewhere.keyCode = tk::kKeyDown;
+        tk::QueueEvent(elsewhere);
+        test::RecordingSinks recorded;
+
+        Press(text, u" "_s);
+
+        EXPECT_EQ(Show(text), u"Notice|"_s);
+        ASSERT_EQ(recorded.messages.size(), 1);
+        const QString said = recorded.messages[0].notice.text;
+        EXPECT_TRUE(said.contains(u"\u201C Quebec.\u201D"_s)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.why))) << said.toStdString();
+        const tk::Event left = tk::PollEvent();
+        EXPECT_EQ(left.control, kStatementCanvas) << "the key for another control stays";
+    }
 }
 
 TEST_F(CanvasKeyboard, EventsOfOtherControlsAreNotTaken) {

@@ -96,8 +96,10 @@ protected:
         spellingFlags.dictionaryReady.store(1);
         openPupil.currentStudentForename = u"Amelia"_s;
         ASSERT_TRUE(tk::OpenWindow(kWindow, 2200, 1200, u"Page"_s, 0));
-        canvas = tk::AddDynamicCanvas({kWindow, 0, 0, 2100, 300, -1});
+        canvas = tk::AddDynamicCanvas({kWindow, 0, 0, 2100, 300, -1}, tk::kTakesKeys | tk::kShowsCaret);
         ASSERT_NE(canvas, 0);
+        tk::ShowWindow(kWindow);
+        tk::SetFocus(canvas);  // the text takes the keys: its caret shows
     }
     void TearDown() override {
         tk::CloseWindow(kWindow);
@@ -170,6 +172,29 @@ TEST_F(EditorItemOnCanvas, LooksLikeTheEditorsPage) {
     EXPECT_EQ(EditorPixel(image, 0, 155), kEditorItemBlack);
     EXPECT_EQ(EditorPixel(image, 2099, 155), kEditorItemBlack);
     EXPECT_EQ(EditorPixel(image, 2088, 120), kButtonColour);
+}
+
+// The caret shows only in the text that takes the window's next key: while
+// another part has them (the statement list after F6) it is not drawn, and
+// the text's drawing in a thread follows what the interface thread saw last.
+TEST_F(EditorItemOnCanvas, TheCaretShowsOnlyWhileTheTextHasTheKeys) {
+    ASSERT_TRUE(tk::AddCanvas(74, {kWindow, 0, 400, 200, 100, -1}, tk::kTakesKeys));
+    PageItem item = EditedItem();
+    const auto caretShown = [&] {
+        const QImage image = Grab();
+        return EditorPixel(image, 123, int(item.lineHeight / 2)) == kEditorItemBlack;
+    };
+    DrawPageItem(item);
+    EXPECT_TRUE(caretShown());
+    tk::SetFocus(74);
+    DrawPageItem(item);
+    EXPECT_FALSE(caretShown());
+    std::thread drawing([&item] { DrawPageItem(item); });
+    drawing.join();
+    EXPECT_FALSE(caretShown()) << "a drawing thread keeps it hidden";
+    tk::SetFocus(canvas);
+    DrawPageItem(item);
+    EXPECT_TRUE(caretShown());
 }
 
 TEST_F(EditorItemOnCanvas, ADrawingThreadWritesNothingTheInterfaceThreadOwns) {

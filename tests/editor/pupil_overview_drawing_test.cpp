@@ -407,7 +407,8 @@ TEST_F(OverviewTest, CurrentThenSelectedThenHoveredTintTheRow) {
             MovePointer(kProbeX, c.hovered ? kTall + kRow + 13 : 5);
             const QImage shot = Grab();
             const quint32 expected = c.tint != 0 ? PupilTinted(colours.background, c.tint) : colours.background;
-            for (int x : {1, kProbeX, shot.width() - 1}) {
+            // Inside the ring the list shows while it has the keys.
+            for (int x : {3, kProbeX, shot.width() - 3}) {
                 EXPECT_TRUE(PupilNear(Pixel(shot, x, kTall + kRow + 2), expected)) << x;
                 EXPECT_TRUE(PupilNear(Pixel(shot, x, kTall + 2 * kRow - 1), expected)) << x;
             }

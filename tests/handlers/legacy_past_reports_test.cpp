@@ -524,11 +524,14 @@ TEST_F(LegacyPastReports, AClickedReportViewLeavesTabAndEscapeToItsWindow) {
     Open();
     QWidget* canvas = tk::detail::ControlWidget(kLegacyCanvas);
     ASSERT_NE(canvas, nullptr);
+    // The view is for the pointer: a click on it leaves the keys with the
+    // window's control that had them.
     const auto clickView = [&] {
+        const int before = tk::FocusedControl(kLegacyReportsWindow);
         QTest::mouseClick(canvas->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           canvas->mapTo(canvas->window(), QPoint(40, 40)));
         Serve();
-        ASSERT_EQ(tk::FocusedControl(kLegacyReportsWindow), kLegacyCanvas);
+        ASSERT_EQ(tk::FocusedControl(kLegacyReportsWindow), before);
     };
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
         SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");

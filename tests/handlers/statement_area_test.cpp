@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +32,7 @@
 #include "editor/editor_state.h"
 #include "editor/statement_list.h"
 #include "editor/statement_list_state.h"
+#include "render/page_item_widgets.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/statement_area_controls.h"
 #include "handlers/statement_area_state.h"
@@ -420,6 +422,57 @@ TEST_F(StatementArea, TheListsOwnDrawingFindsTheStatementToInsert) {
     painter.drawImage(bank.width(), 0, statements);
     painter.end();
     EXPECT_TRUE(both.save(QDir(qm_test::BinaryPath()).filePath(u"statement_area.png"_s)));
+}
+
+// Once the keys reach the list (F6) the first statement is chosen and shown,
+// the page's caret is not drawn, the arrows choose another (captions are
+// passed over, the list's ends hold) and Return puts the chosen one in at
+// the page's caret and gives the keys back to the page.
+TEST_F(StatementArea, TheKeysChooseAStatementAndReturnPutsItInAtTheCaret) {
+    statementAreaHooks.drawStatementList = nullptr;
+    ListStatementsOf({u"Reads well."_s, u"Caption"_s, u"Counts to ten."_s});
+    statementListTables.statementHits[1].kind = 1;
+    View(kCurriculumToggle);
+    ArrangeStatementArea();
+    schoolDetails.twospaces = 0;
+    item->text.clear();
+    item->caret = item->selectionStart = item->selectionEnd = 0;
+    const int page = WidgetOf(*item).gadget;
+    tk::SetFocus(page);
+    QWidget* list = Widget(kStatementCanvas);
+    const auto strike = [&](Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+        Serve();
+    };
+    const auto chosenRow = [&] {
+        // The chosen statement's entry is tinted blue across the list, inside
+        // the ring the list shows while it has the keys.
+        const QImage shot = list->grab().toImage();
+        for (int y = 3; y < shot.height() - 3; ++y)
+            if (shot.pixelColor(shot.width() / 2, y).blue() > shot.pixelColor(shot.width() / 2, y).red() + 40) return y;
+        return -1;
+    };
+
+    tk::SetFocus(kStatementCanvas);
+    HandleStatementAreaControl({.kind = tk::kEventControl, .window = kMainWindow, .control = kStatementCanvas,
+                                .subtype = tk::kSubGotFocus});
+    EXPECT_TRUE(tk::HoldsKeys(kStatementCanvas));
+    EXPECT_FALSE(tk::HoldsKeys(page)) << "the page draws no caret";
+    EXPECT_EQ(statementList.keyChoice, 0);
+    const int first = chosenRow();
+    EXPECT_GE(first, 0) << "the first statement is shown chosen";
+
+    strike(Qt::Key_Down);
+    EXPECT_EQ(statementList.keyChoice, 2) << "the caption is passed over";
+    EXPECT_GT(chosenRow(), first);
+    strike(Qt::Key_Down);
+    EXPECT_EQ(statementList.keyChoice, 2) << "the end holds";
+    strike(Qt::Key_Up);
+    strike(Qt::Key_Down);
+    strike(Qt::Key_Return);
+    EXPECT_EQ(item->text, u"Counts to ten. "_s);
+    EXPECT_TRUE(tk::HoldsKeys(page)) << "the keys are back in the text";
 }
 
 TEST_F(StatementArea, PointerAndWheelRedrawTheListWhereThePointerIs) {
