@@ -455,8 +455,12 @@ TEST_F(StatementArea, TheKeysChooseAStatementAndReturnPutsItInAtTheCaret) {
     };
 
     tk::SetFocus(kStatementCanvas);
-    HandleStatementAreaControl({.kind = tk::kEventControl, .window = kMainWindow, .control = kStatementCanvas,
-                                .subtype = tk::kSubGotFocus});
+    tk::Event gotFocus;
+    gotFocus.kind = tk::kEventControl;
+    gotFocus.window = kMainWindow;
+    gotFocus.control = kStatementCanvas;
+    gotFocus.subtype = tk::kSubGotFocus;
+    HandleStatementAreaControl(gotFocus);
     EXPECT_TRUE(tk::HoldsKeys(kStatementCanvas));
     EXPECT_FALSE(tk::HoldsKeys(page)) << "the page draws no caret";
     EXPECT_EQ(statementList.keyChoice, 0);
