@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test executable of a build folder whole, in one process: first in
-# order, then shuffled, so that state one test leaves behind fails another. A
-# run whose tests fail (without a sanitizer report or a crash) is run once more
-# in the same order: a race with the clock passes then, a test that fails for
+# Runs every test executable of a build folder whole, in one process, in order
+# and shuffled, so that state one test leaves behind fails another. A run
+# whose tests fail (without a sanitizer report or a crash) is run once more
+# the same way: a race with the clock passes then, a test that fails for
 # another's state does not. Fails when any run fails, and shows the end of its
 # output with the command that repeats it.
 #
@@ -10,14 +10,19 @@
 #
 # Sized to the machine:
 # - how many executables run at once comes from its cores and its memory
-#   (QM_SHUFFLE_JOBS overrides), the longest first;
-# - an executable's shuffled runs are limited by its own in-order time
-#   (three times it, two minutes at least); the in-order run by
-#   QM_SHUFFLE_TIMEOUT (default 40m). A run ended by its limit says so;
-# - a machine of four cores or fewer runs one shuffled seed, the one of the
-#   three that this commit's number picks (so the seeds take turns from one
-#   commit to the next); a larger one runs all three. QM_SHUFFLE_SEEDS names
-#   the seeds instead.
+#   (QM_SHUFFLE_JOBS overrides), the largest first;
+# - a machine of more than four cores runs each executable in order, then
+#   shuffled with each of three seeds, each shuffled run limited by the
+#   executable's own in-order time (three times it, two minutes at least);
+# - a smaller one runs each executable once, shuffled with the one of the
+#   three seeds that this commit's number picks, so that the seeds take turns
+#   from one commit to the next. Its in-order time is the one ctest measured
+#   for its shards (QM_SHUFFLE_COSTS, a CTestCostData.txt, in another build
+#   of the same tests): the run is limited to ten times that, two minutes at
+#   least, which covers a sanitizer build's slowness;
+# - without a measured time a run is limited by QM_SHUFFLE_TIMEOUT (40m).
+# QM_SHUFFLE_SEEDS names the seeds instead (then every executable also runs
+# in order). A run ended by its limit says so and names the test under way.
 # QM_SHUFFLE_SKIP names executables to leave out (space-separated).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +30,7 @@ build=${1:-${QM_BUILD_DIR:-build}}
 
 all_seeds=(1 42 2026)
 cores=$(nproc)
+inorder=1
 if [[ -n ${QM_SHUFFLE_SEEDS:-} ]]; then
     read -r -a seeds <<<"$QM_SHUFFLE_SEEDS"
 elif ((cores > 4)); then
@@ -32,7 +38,9 @@ elif ((cores > 4)); then
 else
     turn=$(git rev-list --count HEAD 2>/dev/null || echo 0)
     seeds=("${all_seeds[turn % 3]}")
+    inorder=0
 fi
+export QM_SHUFFLE_INORDER=$inorder QM_SHUFFLE_COSTS=${QM_SHUFFLE_COSTS:-}
 
 # A sanitized test process of the largest executables peaks near 2 GiB; keep
 # a third of the memory free for the system and the stand-ins the tests start.
@@ -124,29 +132,46 @@ run_one() {
     return 1
 }
 
-# An executable's runs: in order first, whose time limits the shuffled ones.
+# The seconds ctest measured for an executable's shards, whole; empty when
+# it has none.
+measured_by_ctest() {
+    local name=${1#test_}
+    [[ -f $QM_SHUFFLE_COSTS ]] || return 0
+    awk -v prefix="$name." '$1 == "---" {exit} index($1, prefix) == 1 {sum += $3; seen = 1}
+        END {if (seen) printf "%d\n", sum + 1}' "$QM_SHUFFLE_COSTS"
+}
+
+# An executable's runs: in order first, whose time limits the shuffled ones,
+# or one shuffled run limited by ctest's time.
 run_executable() {
     local build=$1 logs=$2 name=$3
     shift 3
-    local status=0
-    run_one "$build" "$logs" "$name" inorder "$QM_SHUFFLE_TIMEOUT" || status=1
-    local measured
-    measured=$(cat "$logs/$name.inorder.seconds" 2>/dev/null || echo 0)
-    local limit=$((measured * 3))
-    ((limit >= 120)) || limit=120
+    local status=0 limit measured
+    if [[ $QM_SHUFFLE_INORDER == 1 ]]; then
+        run_one "$build" "$logs" "$name" inorder "$QM_SHUFFLE_TIMEOUT" || status=1
+        measured=$(cat "$logs/$name.inorder.seconds" 2>/dev/null || echo 0)
+        limit=$((measured * 3))
+    else
+        measured=$(measured_by_ctest "$name")
+        limit=$((${measured:-0} * 10))
+        [[ -n $measured ]] || limit=$QM_SHUFFLE_TIMEOUT
+    fi
+    [[ $limit != *[!0-9]* ]] && ((limit < 120)) && limit=120
+    [[ $limit == *[!0-9]* ]] || limit="${limit}s"
     local seed
     for seed in "$@"; do
-        run_one "$build" "$logs" "$name" "$seed" "${limit}s" || status=1
+        run_one "$build" "$logs" "$name" "$seed" "$limit" || status=1
     done
     return "$status"
 }
-export -f failed_tests run_process run_one run_executable
+export -f failed_tests run_process run_one measured_by_ctest run_executable
 
 start=$SECONDS
-echo "shuffled_tests: ${#names[@]} executables, $jobs at once, in order and with seed(s) ${seeds[*]}"
+if ((inorder)); then order="in order and with seed(s) ${seeds[*]}"; else order="with seed ${seeds[*]} (one run each)"; fi
+echo "shuffled_tests: ${#names[@]} executables, $jobs at once, $order"
 if printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'run_executable "$0" "$1" "$2" "${@:3}"' \
     "$build" "$logs" {} "${seeds[@]}"; then
-    echo "shuffled_tests: $((${#names[@]} * (1 + ${#seeds[@]}))) runs passed in $((SECONDS - start)) s"
+    echo "shuffled_tests: $((${#names[@]} * (inorder + ${#seeds[@]}))) runs passed in $((SECONDS - start)) s"
 else
     echo "shuffled_tests: some runs failed; logs in $logs" >&2
     exit 1
