@@ -71,6 +71,9 @@ enum ControlFlag : int {
     kMultiSelect = 1024,    // multi-column list: Ctrl/Shift selection
     kTickBoxes = 2048,      // multi-column list: a tick box per row
     kTicks = 4096,          // slider with tick marks
+    kButtonChoice = 8192,   // push and image buttons: one of a window's answers, which may take the
+                            // keyboard at its opening as a field or list does (a window of choices)
+    kButtonCancel = 16384,  // push and image buttons: the answer Escape gives, as a "Cancel" button
 };
 
 // All creators return false (and create nothing) when the window or holder is
