@@ -105,7 +105,7 @@ void AskAboutTwins(int first, ImportCounts* counts = nullptr) {
         Headlined(QStringLiteral("Already there?"),
                   QStringLiteral("These names are already [student]s of the school or rows of the list:\r\r") +
                       found.listed + QStringLiteral("\r\rDo you want to add them again?"));
-    if (AskYesNo(question) == kAnswerYes) return;
+    if (ConfirmTwin(question)) return;
     for (auto row = found.rows.rbegin(); row != found.rows.rend(); ++row) {
         if (counts != nullptr) {
             --counts->added;

@@ -506,7 +506,7 @@ bool AddAsTwin(const PupilFields& f) {
         Headlined(QStringLiteral("Already there?"),
                   QStringLiteral("This name is already a [student] of the school:\r\r") + twins.Listed() +
                       QStringLiteral("\r\rDo you want to add the [student] again?"));
-    return AskYesNo(question) == kAnswerYes;
+    return ConfirmTwin(question);
 }
 
 void SavePupil() {

@@ -108,9 +108,13 @@ void BuildRunLocationWindow(const QString& header) {
          kNetworkIcon},
         {kContinueButton, 321, ContinueRunningCaption(header), kDownloadsIcon},
     };
-    for (const auto& button : large)
+    // The choices are the window's answers: the first has the keys at the
+    // opening, and Escape (as its close box) stays where the program is.
+    for (const auto& button : large) {
+        const int flags = tk::kButtonChoice | (button.control == kContinueButton ? tk::kButtonCancel : 0);
         CreateIconButton(button.control, tk::Place{w, 4, button.y, 466, 83}, button.caption,
-                         {.icon = button.icon, .large = true});
+                         {.flags = flags, .icon = button.icon, .large = true});
+    }
     ShowFramedWindow(w);
 }
 
@@ -166,7 +170,7 @@ int RunLocationDialog(const QString& header) {
     while (answer < 0 && !ProgramEndRequested()) {
         const tk::Event e = tk::WaitEvent(1000);
         if (e.kind == tk::kEventNone || e.window != kRunLocationWindow) continue;
-        if (e.kind == tk::kEventClose) answer = kClosed;
+        if (e.kind == tk::kEventClose) answer = kStayHere;
         // Only a click answers: a focus leaving a button is none.
         if (e.kind == tk::kEventControl && tk::IsControlAction(e)) {
             answer = AnswerOf(e.control);
@@ -175,6 +179,7 @@ int RunLocationDialog(const QString& header) {
         if (e.kind == tk::kEventMove || e.kind == tk::kEventRestore) tk::ActivateWindow(kRunLocationWindow);
     }
     tk::CloseWindow(kRunLocationWindow);
+    // Unanswered only when the program was asked to end meanwhile.
     return answer < 0 ? kClosed : answer;
 }
 

@@ -56,6 +56,10 @@ int ConfirmLoss(const QString& action, qint32 headerIcon) {
                    kMessageQuestion | kMessageNoByDefault);
 }
 
+bool ConfirmTwin(const QString& question) {
+    return AskYesNo(question, 0, kMessageQuestion | kMessageNoByDefault) == kAnswerYes;
+}
+
 int ShowSelectionTipWarning(int withTip) {
     QString text = QStringLiteral("Nothing selected!") + kEsc + QStringLiteral("You should select an item first.");
     if (withTip != 0)

@@ -25,8 +25,12 @@ int AskYesNoCancel(const QString& text, qint32 headerIcon = 0, int style = 32);
 // "Sure?" over leadIn, a space, the action and "?"; 1 for Yes, else 0.
 int ConfirmAction(const QString& action, qint32 headerIcon = 0,
                   const QString& leadIn = QStringLiteral("Are you sure you want to"));
-// The same for an action that deletes or drops text: No is the default answer.
+// The same for an action that cannot be taken back at no cost (it deletes,
+// drops text or spends an allowance): No is the default answer.
 int ConfirmLoss(const QString& action, qint32 headerIcon = 0);
+// A yes/no question whose Yes adds a record beside its twin: No is the
+// default answer. True for Yes.
+bool ConfirmTwin(const QString& question);
 // "Nothing selected!" with an optional tip on choosing several; always 0.
 int ShowSelectionTipWarning(int withTip);
 // The text with a failed request's reason appended when there is one and the

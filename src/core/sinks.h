@@ -25,8 +25,8 @@ enum MessageStyle : int {
     kMessageQuestion = 32,
     kMessageWarning = 48,
     kMessageInformation = 64,
-    // A question whose Yes deletes or drops text: Return, and the focus the
-    // question opens with, answer No.
+    // A question whose Yes deletes, drops text, adds a twin or spends an
+    // allowance: Return, and the focus the question opens with, answer No.
     kMessageNoByDefault = 256,
     kMessageHelp = 16384,
 };

@@ -130,7 +130,7 @@ int DownloadPermission() {
                            QStringLiteral(".\r\rUntil then you can save the currently cached data."));
         return 0;
     }
-    return ConfirmAction(QStringLiteral("download all data (allowed once per 90 days)"));
+    return ConfirmLoss(QStringLiteral("download all data (allowed once per 90 days)"));
 }
 
 // ---- download steps ----

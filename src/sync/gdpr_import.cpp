@@ -16,6 +16,7 @@
 #include "sync/other_downloads.h"
 #include "sync/record_writes.h"
 #include "sync/school_details_writes.h"
+#include "sync/sync_state.h"
 
 namespace qm {
 
@@ -417,6 +418,8 @@ void ImportDetails(GdprImportRun& run) {
     schoolDetails.headteacher = run.maps.users.Look(schoolDetails.headteacher);
     schoolDetails.deputyhead = run.maps.users.Look(schoolDetails.deputyhead);
     schoolDetails.image = run.maps.images.Look(schoolDetails.image);
+    // The service's data was replaced: every part is sent, whatever it held.
+    detailsOnService.reset();
     const RequestResult results[] = {
         UploadSchoolDetails(run.credentials, kNoBar),
         UploadLocalSubjects(run.credentials, schoolDetails.vsubjects, kNoBar),

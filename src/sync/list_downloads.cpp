@@ -1,5 +1,7 @@
 #include "sync/list_downloads.h"
 
+#include "sync/school_details_writes.h"
+
 #include "core/credentials.h"
 #include "core/http_status.h"
 #include "core/messages.h"
@@ -123,6 +125,7 @@ int DownloadDetails(const QString& accountCode, const Credentials& credentials,
     int result = 0;
     if (reply.usable)
         result = ReadSchoolDetails(reply.root, dataFolders.cacheFolder + download.endpoint + QStringLiteral(".json"));
+    if (result == 1) NoteDetailsOnService();
 
     // After every call, also after a failure.
     if (BuildTranslationMap(schoolDetails.translate) != 0) RefreshDownloadView(DownloadedList::Translations);

@@ -3,6 +3,7 @@
 #include "core/credentials.h"
 #include "model/school_details.h"
 #include "model/settings_state.h"
+#include "sync/sync_state.h"
 
 namespace qm {
 
@@ -49,8 +50,32 @@ RecordWrite UploadGradesRequest(const GradeEntry* grades, int slots) {
 
 RecordWrite UploadBanksRequest(const QString& banks) { return Details(RequestMembers().TextValue("banks", banks)); }
 
+namespace {
+
+RecordWrite DetailsPart() { return UploadSchoolDetailsRequest(schoolDetails); }
+RecordWrite ActionsPart() {
+    const auto& actions = vocabularyState.aiActions;
+    return UploadActionsRequest(actions.data(), int(actions.size()));
+}
+RecordWrite GradesPart() {
+    const auto& grades = vocabularyState.grades;
+    return UploadGradesRequest(grades.data(), int(grades.size()));
+}
+RecordWrite BanksPart() { return UploadBanksRequest(schoolDetails.banks); }
+
+// A part sent only when it differs from what the service holds; once sent,
+// it is what the service holds.
+RequestResult SendChangedPart(const Credentials& credentials, const RecordWrite& write, QString& held, int statusBar) {
+    if (!held.isEmpty() && write.members == held) return RequestResult::Ok();
+    const RequestResult sent = SendRecordWrite(credentials, write, statusBar);
+    held = sent ? write.members : QString();
+    return sent;
+}
+
+}  // namespace
+
 RequestResult UploadSchoolDetails(const Credentials& credentials, int statusBar) {
-    return SendRecordWrite(credentials, UploadSchoolDetailsRequest(schoolDetails), statusBar);
+    return SendChangedPart(credentials, DetailsPart(), detailsOnService.details, statusBar);
 }
 
 RequestResult UploadGdprDetails(const Credentials& credentials, qint64 confirmedOn,
@@ -60,17 +85,22 @@ RequestResult UploadGdprDetails(const Credentials& credentials, qint64 confirmed
 }
 
 RequestResult UploadActions(const Credentials& credentials, int statusBar) {
-    const auto& actions = vocabularyState.aiActions;
-    return SendRecordWrite(credentials, UploadActionsRequest(actions.data(), int(actions.size())), statusBar);
+    return SendChangedPart(credentials, ActionsPart(), detailsOnService.actions, statusBar);
 }
 
 RequestResult UploadGrades(const Credentials& credentials, int statusBar) {
-    const auto& grades = vocabularyState.grades;
-    return SendRecordWrite(credentials, UploadGradesRequest(grades.data(), int(grades.size())), statusBar);
+    return SendChangedPart(credentials, GradesPart(), detailsOnService.grades, statusBar);
 }
 
 RequestResult UploadBanks(const Credentials& credentials, int statusBar) {
-    return SendRecordWrite(credentials, UploadBanksRequest(schoolDetails.banks), statusBar);
+    return SendChangedPart(credentials, BanksPart(), detailsOnService.banks, statusBar);
+}
+
+void NoteDetailsOnService() {
+    detailsOnService.details = DetailsPart().members;
+    detailsOnService.actions = ActionsPart().members;
+    detailsOnService.grades = GradesPart().members;
+    detailsOnService.banks = BanksPart().members;
 }
 
 }  // namespace qm

@@ -4,7 +4,8 @@
 // their settings block, the data-protection dates, the AI actions, the
 // grades and the subject-to-bank map. They read the model and never change
 // it: a window stores its edits in schoolDetails or vocabularyState first,
-// then sends them. Results as the record writes give them.
+// then sends them. Results as the record writes give them; a write that would
+// repeat what the service holds is not made.
 
 #include "core/credentials.h"
 #include "sync/record_writes.h"
@@ -28,12 +29,17 @@ RecordWrite UploadActionsRequest(const ActionEntry* actions, int slots);
 RecordWrite UploadGradesRequest(const GradeEntry* grades, int slots);
 RecordWrite UploadBanksRequest(const QString& banks);
 
-// From schoolDetails and vocabularyState.
+// From schoolDetails and vocabularyState. A part the service already holds
+// as it stands is not sent again: the result is ok without a request.
 RequestResult UploadSchoolDetails(const Credentials& credentials, int statusBar);
 RequestResult UploadGdprDetails(const Credentials& credentials, qint64 confirmedOn,
                                 const QString& confirmedBy, qint64 deleteOn, const QString& deleteBy, int statusBar);
 RequestResult UploadActions(const Credentials& credentials, int statusBar);
 RequestResult UploadGrades(const Credentials& credentials, int statusBar);
 RequestResult UploadBanks(const Credentials& credentials, int statusBar);
+
+// The school's record just read from the service (or its cached reply) is
+// what the service holds: noted for the uploads above.
+void NoteDetailsOnService();
 
 }  // namespace qm

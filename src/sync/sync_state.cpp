@@ -11,6 +11,7 @@ namespace qm {
 void ResetSyncState() {
     saveOutcomeViews.reset();
     teacherLists.reset();
+    detailsOnService.reset();
     downloadViews.reset();
     imageDownloadState.reset();
     statusRefresh.reset();

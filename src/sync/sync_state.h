@@ -27,6 +27,16 @@ struct TeacherLists {
 };
 inline TeacherLists teacherLists;
 
+// ---- the school's own record as the service holds it (school_details_writes.cpp) ----
+// The body each part of "updatedetails" would carry for what the service
+// holds, as last read or written; empty when unknown. An Ok that would send
+// the same body again sends nothing.
+struct DetailsOnService {
+    QString details, actions, grades, banks;
+    void reset() { *this = DetailsOnService(); }
+};
+inline DetailsOnService detailsOnService;
+
 // ---- what a finished download asks the windows above sync to show again ----
 // The derived data of model (sort keys, the taught subjects) is rebuilt by the
 // downloads themselves. Installed by the wiring. ReportSetsAsked follows every

@@ -291,6 +291,15 @@ bool AddHyperlink(int n, const Place& place, const QString& text) {
     return true;
 }
 
+namespace {
+// The parts a button plays for the window's keys: Return, Escape, the opening.
+void MarkButtonRoles(QAbstractButton* button, int flags) {
+    button->setProperty("tkDefault", (flags & kButtonDefault) != 0);
+    button->setProperty("tkChoice", (flags & kButtonChoice) != 0);
+    button->setProperty("tkCancel", (flags & kButtonCancel) != 0);
+}
+}  // namespace
+
 bool AddButton(int n, const Place& place, const QString& caption, int flags) {
     auto* button = Make<QPushButton>(n, place, kButton);
     if (button == nullptr) return false;
@@ -299,7 +308,7 @@ bool AddButton(int n, const Place& place, const QString& caption, int flags) {
     button->setCheckable(flags & kButtonToggle);
     button->setDefault(flags & kButtonDefault);
     button->setAutoDefault(false);
-    button->setProperty("tkDefault", (flags & kButtonDefault) != 0);
+    MarkButtonRoles(button, flags);
     ConnectClick(button, n);
     return true;
 }
@@ -310,7 +319,7 @@ bool AddImageButton(int n, const Place& place, const QString& caption, int flags
     button->setText(EscapeMnemonics(caption));
     detail::FindControl(n)->caption = caption;
     button->setCheckable(flags & kButtonToggle);
-    button->setProperty("tkDefault", (flags & kButtonDefault) != 0);
+    MarkButtonRoles(button, flags);
     ConnectClick(button, n);
     return true;
 }

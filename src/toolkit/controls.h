@@ -80,6 +80,9 @@ enum ControlFlag : int {
     kTickBoxes = 2048,      // multi-column list: a tick box per row
     kTicks = 4096,          // slider with tick marks
     kShowsCaret = 8192,     // canvas with kTakesKeys: a text that draws its own caret
+    kButtonChoice = 16384,  // push and image buttons: one of a window's answers, which may take the
+                            // keyboard at its opening as a field or list does (a window of choices)
+    kButtonCancel = 32768,  // push and image buttons: the answer Escape gives, as a "Cancel" button
 };
 
 // All creators return false (and create nothing) when the window or holder is

@@ -315,9 +315,9 @@ void TkWindow::changeEvent(QEvent* event) {
                 keyboardOwner->activateWindow();
             } else if (isWindow()) {
                 keyboardWindow = this;
-                // Comes before Qt picks a focus for a window that has none (its
+                // Comes before Qt picks a focus for a dialog that has none (its
                 // focused button was greyed while a message held it): not a button.
-                FocusFirstEntry(this);
+                if (parentWidget() != nullptr) FocusFirstEntry(this);
             }
         }
     }

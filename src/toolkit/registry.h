@@ -88,8 +88,8 @@ QWidget* CreateCanvasWidget(QWidget* parent, int flags);
 int KeyCanvasInFocus();
 void SetCanvasPointer(QWidget* canvas, int shape);
 
-// Gives an owned window with nothing focused its first field, list or view,
-// else the window itself: never a button (windows.cpp).
+// Gives a window with nothing focused its first field, list, view or answer,
+// else the window itself: never another button (windows.cpp).
 class TkWindow;
 void FocusFirstEntry(TkWindow* window);
 

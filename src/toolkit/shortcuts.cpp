@@ -126,8 +126,11 @@ QAbstractButton* FindButton(int window, Test test) {
 }
 
 bool CancelWindow(QWidget* widget, int window) {
-    if (QAbstractButton* cancel =
-            FindButton(window, [](const detail::ControlRecord& r) { return r.caption == QLatin1String("Cancel"); })) {
+    QAbstractButton* cancel =
+        FindButton(window, [](const detail::ControlRecord& r) { return r.widget->property("tkCancel").toBool(); });
+    if (cancel == nullptr)
+        cancel = FindButton(window, [](const detail::ControlRecord& r) { return r.caption == QLatin1String("Cancel"); });
+    if (cancel) {
         cancel->click();
         return true;
     }

@@ -138,14 +138,15 @@ void WindowsCentre(TkWindow* window) {
 
 namespace detail {
 
-// A dialog shown with nothing focused starts in its first field that takes
+// A window shown with nothing focused starts in its first field that takes
 // typing, else in its first other control that takes the focus (a list, a
-// chooser, the page view), never on a button: the first one made is often
-// Help, which Return would press. "First" is where the eye starts, top row
-// then left, not the order the controls were made in. With none of them the
-// window itself has the keyboard, and Return means its default button.
+// chooser, the page view, one of a window's answers), never on another
+// button: the first one made is often Help, which Return would press.
+// "First" is where the eye starts, top row then left, not the order the
+// controls were made in. With none of them the window itself has the
+// keyboard, and Return means its default button.
 void FocusFirstEntry(TkWindow* window) {
-    if (window->focusWidget() != nullptr || !IsTopLevel(window) || OwnerOf(window) == nullptr) return;
+    if (window->focusWidget() != nullptr || !IsTopLevel(window)) return;
     const detail::ControlRecord* first = nullptr;
     bool firstTypes = false;
     QPoint firstAt;
@@ -156,7 +157,8 @@ void FocusFirstEntry(TkWindow* window) {
     };
     for (const int control : detail::ControlsOfWindow(window->number())) {
         const detail::ControlRecord* record = detail::FindControl(control);
-        if (record == nullptr || IsPushButton(record->kind)) continue;
+        if (record == nullptr) continue;
+        if (IsPushButton(record->kind) && !record->widget->property("tkChoice").toBool()) continue;
         QWidget* widget = record->widget;
         if (!widget->isVisibleTo(window) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)) continue;
         const bool types = TakesTyping(record->kind);
@@ -220,10 +222,11 @@ void ShowWindow(int n) {
         window->setProperty("tkCentre", false);
     }
     window->setProperty("tkShown", true);
-    detail::FocusFirstEntry(window);
     if (window->testAttribute(Qt::WA_ShowWithoutActivating) && QApplication::activeWindow() != window)
         window->keyboardOwner = QApplication::activeWindow();
     ShowTied(window);
+    // Once shown, where its splitters and layouts put the controls is known.
+    detail::FocusFirstEntry(window);
     if (!window->isWindow()) window->raise();
 }
 
@@ -234,6 +237,10 @@ void HideWindow(int n) {
     // picks another, and a later request of ours comes too late for X.
     if (window->isVisible() && HoldsKeyboard(window)) HandKeyboardTo(OwnerOf(window));
     window->hide();
+    // The next opening starts on the first field again, not on the button the
+    // keys were left on (which Return would press), unless the program
+    // chooses a control before it shows the window.
+    if (QWidget* focus = window->focusWidget()) focus->clearFocus();
 }
 
 bool WindowVisible(int n) {

@@ -13,8 +13,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
+
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -27,6 +30,7 @@
 #include "support/test_paths.h"
 #include "support/unasked_events.h"
 #include "support/widget_clicks.h"
+#include "support/window_keys.h"
 #include "sync/sync_state.h"
 #include "toolkit/registry.h"
 #include "toolkit/requesters.h"
@@ -156,7 +160,7 @@ struct RunLocationWindow : ::testing::Test {
     static void ClickWhenShown(int control) { WhenShown([control] { test::ClickControl(control); }); }
 };
 
-TEST_F(RunLocationWindow, EachButtonAnswersItsCodeAndClosingAnswersZero) {
+TEST_F(RunLocationWindow, EachButtonAnswersItsCodeAndClosingStaysHere) {
     const struct {
         int control;
         int answer;
@@ -168,7 +172,35 @@ TEST_F(RunLocationWindow, EachButtonAnswersItsCodeAndClosingAnswersZero) {
         EXPECT_FALSE(tk::WindowExists(kRunLocationWindow)) << "closed when answered";
     }
     WhenShown([] { tk::detail::WindowWidget(kRunLocationWindow)->close(); });
-    EXPECT_EQ(RunLocationDialog(u"Running from a CDROM..."_s), 0);
+    EXPECT_EQ(RunLocationDialog(u"Running from a CDROM..."_s), 4) << "the close box continues from here";
+}
+
+// The offer opens on its first choice, so the keys show where they are and
+// Return takes that choice, never the bar's Help; Escape, as the close box,
+// continues from here. Each row: the keys pressed once the offer is up.
+TEST_F(RunLocationWindow, OpensOnItsFirstChoiceAndEscapeContinuesFromHere) {
+    const struct {
+        std::vector<Qt::Key> keys;
+        int answer;
+    } cases[] = {
+        {{Qt::Key_Return}, 2},
+        {{Qt::Key_Escape}, 4},
+        {{Qt::Key_Tab, Qt::Key_Escape}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        int focused = -1;
+        WhenShown([&] {
+            QWidget* window = tk::detail::WindowWidget(kRunLocationWindow);
+            window->activateWindow();
+            QCoreApplication::processEvents();
+            focused = tk::detail::ControlOf(QApplication::focusWidget());
+            for (const Qt::Key key : c.keys) test::PressKeyInActiveWindow(key);
+        });
+        EXPECT_EQ(RunLocationDialog(u"Running from download folder..."_s), c.answer);
+        EXPECT_EQ(focused, 117) << "the first choice, Copy to Applications, has the keys";
+        EXPECT_TRUE(pages->targets.isEmpty()) << "opened " << pages->targets.join(u' ').toStdString();
+    }
 }
 
 TEST_F(RunLocationWindow, BarButtonsServeAndTheDialogWaitsOn) {
@@ -213,7 +245,7 @@ TEST_F(RunLocationWindow, FocusPointerAndStrayKeysOverEveryControlAnswerNothing)
         close.window = kRunLocationWindow;
         tk::QueueEvent(close);
     });
-    EXPECT_EQ(RunLocationDialog(u"Running from download folder..."_s), 0) << "the close box, not a focus";
+    EXPECT_EQ(RunLocationDialog(u"Running from download folder..."_s), 4) << "the close box, not a focus";
     EXPECT_GT(queued, 0);
     EXPECT_TRUE(pages->targets.isEmpty()) << "no help or support page opened";
     EXPECT_TRUE(recorded.Texts().isEmpty());
@@ -251,7 +283,7 @@ TEST_F(RunLocationWindow, AFailedCopyAsksAboutNextTimeAndNoTurnsTheOfferOff) {
         {"a chosen folder, not again", 118, "chosen", kAnswerNo, "Unable to copy to your chosen location.", 0, 1, false},
         {"browsing cancelled", 118, "", 0, nullptr, 0, 1, false},
         {"continue here", 119, nullptr, 0, nullptr, 0, 1, false},
-        {"closed", 0, nullptr, 0, nullptr, 1, 0, true},
+        {"closed: continue here", 0, nullptr, 0, nullptr, 0, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

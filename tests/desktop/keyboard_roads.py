@@ -7,14 +7,20 @@ program afresh against a freshly seeded demo school.
 
     tests/desktop/keyboard_roads.py BUILD_DIR [ROAD...]
 
+The window sweep takes a sample of the shared window list each run, drawn
+with a seed it prints: QM_SWEEP_SEED repeats a run's sample, QM_SWEEP_WINDOWS
+sets its size (0: every window).
+
 Needs Xvfb, openbox and xdotool (scripts/deps.sh). Prints one line per road
 and a closing "N passed, N failed" line; exits 1 when any road failed.
 """
 
 import base64
+import ctypes
 import json
 import os
 import random
+import select
 import shutil
 import signal
 import subprocess
@@ -63,6 +69,10 @@ USE_YOUR_TEXT = (612, 624)
 # The login window, centred on the screen.
 LOGIN_OPTIONS = (611, 774)
 LOGIN_HEADER = (806, 236)  # in the conflict window, centred on the main window
+# The copy offer's first choice, "Copy to Applications.", inside its window,
+# and the colour of the ring around a button with the keys.
+OFFER_FIRST_CHOICE = (4, 60, 466, 83)
+OFFER_RING = "#308cc6"
 
 
 def pupil_row(index):
@@ -357,6 +367,166 @@ def empty_home(desk):
     return {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
             "XDG_DATA_HOME": os.path.join(home, ".local/share")}
 
+
+
+# ---- the screen as the X server holds it ------------------------------------
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+def screen_pixels(desk, x, y, w, h):
+    """The screen's pixels in the rectangle, read from the X server: rows of
+    (r, g, b), or None when the rectangle is not on the screen."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.POINTER(_XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(desk.display.encode())
+    if not display:
+        return None
+    try:
+        x, y = max(0, x), max(0, y)
+        w, h = min(w, 1600 - x), min(h, 1000 - y)
+        if w <= 0 or h <= 0:
+            return None
+        image = x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return None
+        img = image.contents
+        if img.bits_per_pixel != 32:
+            return None
+        raw = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+        rows = []
+        for row in range(img.height):
+            line = raw[row * img.bytes_per_line:row * img.bytes_per_line + 4 * img.width]
+            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, len(line), 4)])
+        x11.XFree(img.data)
+        x11.XFree(image)
+        return rows
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def content_origin(desk, window):
+    """Where the window's content starts on the screen, as the X server
+    places it (xdotool's geometry is off by the frame under openbox)."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_ulong)]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(desk.display.encode())
+    try:
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        x11.XTranslateCoordinates(display, int(window), x11.XDefaultRootWindow(display), 0, 0, ctypes.byref(x),
+                                  ctypes.byref(y), ctypes.byref(child))
+        return x.value, y.value
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def ring_shown(desk, x, y, w, h, colour):
+    """Whether a ring in `colour` ("#rrggbb") runs around the rectangle: along
+    each edge, within a few pixels of it, most steps find that colour."""
+    band = 4
+    rows = screen_pixels(desk, x - band, y - band, w + 2 * band, h + 2 * band)
+    if rows is None:
+        return False
+    want = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+
+    def near(p):
+        return sum(abs(a - b) for a, b in zip(p, want)) < 90
+
+    height, width = len(rows), len(rows[0])
+    hits = steps = 0
+    for cx in range(band + 4, width - band - 4, 4):  # top and bottom edges
+        for edge in (band, height - band - 1):
+            steps += 1
+            hits += any(near(rows[yy][cx]) for yy in range(max(0, edge - band), min(height, edge + band + 1)))
+    for cy in range(band + 4, height - band - 4, 4):  # left and right edges
+        for edge in (band, width - band - 1):
+            steps += 1
+            hits += any(near(rows[cy][xx]) for xx in range(max(0, edge - band), min(width, edge + band + 1)))
+    return steps > 0 and hits >= 0.8 * steps
+
+
+class WindowOpener:
+    """The test program that opens the shared window list's windows on this
+    X server when told (tests/handlers/desktop_windows_test.cpp)."""
+
+    def __init__(self, desk, extra_env):
+        # On this X server: the test program would take the offscreen platform.
+        env = dict(desk.env, QM_DESKTOP_WINDOWS="1", QT_QPA_PLATFORM="xcb", **extra_env)
+        self.proc = subprocess.Popen([os.path.join(desk.build, "test_handlers"),
+                                      "--gtest_filter=DesktopWindows.OpenWhatTheSweepNames"],
+                                     env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        self.buffer = b""
+        self.answer(120)  # "ready", once signed in at its stand-in
+
+    def answer(self, timeout=60):
+        end = time.time() + timeout
+        while True:
+            while b"\n" in self.buffer:
+                line, self.buffer = self.buffer.split(b"\n", 1)
+                if line.startswith(b"@@ "):
+                    return line[3:].decode()
+            left = end - time.time()
+            if left <= 0 or self.proc.poll() is not None:
+                raise Timeout("the window opener did not answer")
+            ready, _, _ = select.select([self.proc.stdout], [], [], left)
+            if ready:
+                chunk = os.read(self.proc.stdout.fileno(), 4096)
+                if not chunk:
+                    raise Failure("the window opener ended")
+                self.buffer += chunk
+
+    def ask(self, line, timeout=60):
+        self.proc.stdin.write((line + "\n").encode())
+        self.proc.stdin.flush()
+        return self.answer(timeout)
+
+    def open(self, name):
+        """Opens the window and waits for it to have the keys: where they are."""
+        words = self.ask(f"open {name}", 90).split()
+        if words[0] != "focus":
+            raise Failure(f"{name}: {' '.join(words)}")
+        return {"control": int(words[1]), "kind": words[2], "rect": tuple(int(v) for v in words[3:7]),
+                "colour": words[7]}
+
+    def requests(self):
+        return self.ask("log").split()[1:]
+
+    def stop(self):
+        if self.proc.poll() is None:
+            try:
+                self.ask("quit", 10)
+                self.proc.wait(timeout=20)
+            except (Failure, subprocess.TimeoutExpired):
+                os.killpg(self.proc.pid, signal.SIGKILL)
+
+
+def sweep_sample(names):
+    seed = int(os.environ.get("QM_SWEEP_SEED") or random.SystemRandom().randrange(1 << 30))
+    size = int(os.environ.get("QM_SWEEP_WINDOWS", "14"))
+    rng = random.Random(seed)
+    chosen = names if size <= 0 or size >= len(names) else rng.sample(names, size)
+    print(f"window sweep: seed {seed}, {len(chosen)} of {len(names)} windows", flush=True)
+    return rng, chosen
 
 # ---- the roads --------------------------------------------------------------
 
@@ -962,6 +1132,100 @@ def road_sweep_f6_keys_land_where_the_caret_or_the_ring_shows(desk):
            f"the statement chosen and Zulu after it: {sent[-2:]}")
     expect(not faults, "; ".join(faults))
     program.stop()
+def road_every_window_opens_again_on_its_first_entry(desk):
+    """Each window of the shared window list (a seeded sample): opened, Tab
+    pressed a few times, Escape, opened again: the keys are where they were
+    at the first opening, on a field or list ringed on the screen, and Return
+    opens no help page and sends nothing."""
+    env, record = recording_opener(desk)
+    env.update(empty_home(desk))
+    opener = WindowOpener(desk, env)
+    try:
+        names = opener.ask("list").split()[1:]
+        rng, chosen = sweep_sample(names)
+        problems = []
+        for name in chosen:
+            opener.ask("reset")
+            first = opener.open(name)
+            tabs = rng.randint(1, 6)
+            key(desk, *["Tab"] * tabs, "Escape")
+            if not came(lambda: opener.ask(f"visible {name}") == "visible 0", 10):
+                problems.append(f"{name}: Escape after {tabs} Tab left it open")
+                continue
+            again = opener.open(name)
+            if again["control"] != first["control"] or again["kind"] not in ("field", "list"):
+                problems.append(f"{name}: opened again on {again['kind']} {again['control']} after {tabs} Tab, "
+                                f"first on {first['kind']} {first['control']}")
+            elif not came(lambda: ring_shown(desk, *again["rect"], again["colour"]), 5):
+                problems.append(f"{name}: no ring around {again['kind']} {again['control']} at {again['rect']}")
+            before_pages, before_sent = len(opened(record)), len(opener.requests())
+            key(desk, "Return")
+            settle(1.5)
+            if len(opened(record)) > before_pages:
+                problems.append(f"{name}: Return opened {opened(record)[before_pages:]}")
+            sent = opener.requests()[before_sent:]
+            if sent:
+                problems.append(f"{name}: Return sent {sent}")
+        expect(not problems, "; ".join(problems))
+    finally:
+        opener.stop()
+
+
+def offer_answered(desk, env, keys, ring_at):
+    """The program started from a Downloads folder: the copy offer's first
+    choice is ringed, then `keys` are pressed. Returns the program."""
+    downloads = os.path.join(env["HOME"], "Downloads")
+    os.makedirs(downloads, exist_ok=True)
+    program_file = os.path.join(downloads, "Quillmark")
+    if not os.path.exists(program_file):
+        shutil.copy2(os.path.join(desk.build, "Quillmark"), downloads)
+    program = Program(desk, "jpatel", executable=program_file, extra_env=env)
+    window = window_named(desk, OWN_WINDOW)
+    left, top = content_origin(desk, window)
+    x, y, w, h = ring_at
+    expect(came(lambda: ring_shown(desk, left + x, top + y, w, h, OFFER_RING), 10),
+           "the offer's first choice is not ringed")
+    key(desk, *keys)
+    return program
+
+
+def processes_of(path):
+    """The processes running the program file at `path`."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if pid.isdigit():
+            try:
+                if os.readlink(f"/proc/{pid}/exe") == path:
+                    found.append(int(pid))
+            except OSError:
+                pass
+    return found
+
+
+def road_copy_offer_opens_on_its_first_choice(desk):
+    """The copy offer opens with its first choice ringed; Tab, Escape
+    continues from the Downloads folder to the main window; the offer made
+    again on the next start takes Return as that first choice: no help page
+    opens and nothing reaches the service."""
+    env, record = recording_opener(desk)
+    env.update(empty_home(desk))
+    home = env["HOME"]
+    program = offer_answered(desk, env, ["Tab", "Tab", "Tab", "Escape"], OFFER_FIRST_CHOICE)
+    window_named(desk, "Logged in as jpatel")
+    expect(program.running(), "Escape ended the program")
+    program.stop()
+    expect(not os.path.exists(os.path.join(home, "Desktop", "Quillmark")) and
+           not os.path.exists(os.path.join(home, "Applications", "Quillmark")), "Escape copied the program")
+    desk.hub("/__standin/log/clear")
+    program = offer_answered(desk, env, ["Return"], OFFER_FIRST_CHOICE)
+    copy = os.path.join(home, "Applications", "Quillmark")
+    wait_for("the copy in Applications", lambda: os.path.exists(copy), 30)
+    wait_for("this run to end, the copy started", lambda: not program.running(), 30)
+    for pid in processes_of(copy):
+        os.kill(pid, signal.SIGTERM)
+    expect(not opened(record), f"opened {opened(record)}")
+    sent = [e.get("command") for e in desk.hub("/__standin/log")]
+    expect(not sent, f"sent {sent}")
 
 
 ROADS = [
@@ -983,6 +1247,8 @@ ROADS = [
     road_second_start_on_the_same_folder_brings_the_first_forward,
     road_sweep_clicks_leave_the_keys_where_the_caret_shows,
     road_sweep_f6_keys_land_where_the_caret_or_the_ring_shows,
+    road_copy_offer_opens_on_its_first_choice,
+    road_every_window_opens_again_on_its_first_entry,
 ]
 
 

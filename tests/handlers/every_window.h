@@ -42,8 +42,9 @@ namespace qm::window_openers {
 
 inline constexpr int kImageEditWindow = 22;  // the image dialog names its number only inside
 inline const OpenedWindow kEveryWindow[] = {
-    {"SchoolDetails", kSchoolDetailsWindow,
-     [] { OpenSchoolDetailsWindow(qm::Credentials{kAdmin, download_test::kPassword}, kMainWindow); }},
+    // The settings windows by their menu entries, which also keep what
+    // Cancel puts back.
+    {"SchoolDetails", kSchoolDetailsWindow, [] { OpenByMenu(116); }},
     {"Gdpr", kGdprWindow, [] { OpenGdprWindow(kMainWindow); }},
     {"EmailDocuments", kEmailDocumentsWindow,
      [] { OpenEmailDocumentsWindow(qm::Credentials{kAdmin, download_test::kPassword}, kMainWindow); }},
@@ -54,8 +55,8 @@ inline const OpenedWindow kEveryWindow[] = {
          OpenAiSettingsWindow(kMainWindow);
          OpenActionsWindow(kAiSettingsWindow);
      }},
-    {"FontsAndColours", kFontsColoursWindow, [] { OpenFontsAndColoursWindow(kMainWindow); }},
-    {"FormatAndPage", kFormatPageWindow, [] { OpenFormatAndPageSettingsWindow(kMainWindow); }},
+    {"FontsAndColours", kFontsColoursWindow, [] { OpenByMenu(118); }},
+    {"FormatAndPage", kFormatPageWindow, [] { OpenByMenu(119); }},
     {"Images", kImagesWindow, [] { OpenByMenu(kImagesCommand); }},
     {"ImageEdit", kImageEditWindow,
      [] {

@@ -1,18 +1,23 @@
-// Questions whose Yes deletes records or drops text, asked by the message
-// window itself over the demo school on the stand-in: they open on No, so a
-// Return pressed without reading keeps everything; choosing Yes still takes
-// a deliberate key.
+// Questions whose Yes deletes records, drops text, adds a twin or spends an
+// allowance, asked by the message window itself over the demo school on the
+// stand-in: they open on No, so a Return pressed without reading keeps
+// everything; choosing Yes still takes a deliberate key.
 
 #include "dispatched_windows_fixture.h"
 
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
+#include "admin/pupil_wizard_window.h"
+#include "admin/record_dialogs_state.h"
 #include "admin/pupils_window.h"
 #include "admin/teachers_window.h"
+#include "exchange/gdpr_export_window.h"
+#include "toolkit/clipboard.h"
 #include "core/sinks.h"
 #include "editor/batchscribe.h"
 #include "model/page_items.h"
@@ -144,6 +149,78 @@ TEST_F(LosingQuestions, LeavingBatchscribeWithTextOpensOnNo) {
     EXPECT_TRUE(LeaveBatchscribeAsking());
     EXPECT_EQ(reportPage.batchscribeMode, 0);
     pageItemList.reset();
+}
+
+// A twin of a pupil already in the school, added in the pupil dialog or
+// listed by the wizard, and the full download the school may make once in
+// 90 days: Return on each of those questions answers No, so nothing is
+// added or spent. Each row: how the question is reached, with Return on
+// every message on the way, the question's headline, and what shows that
+// Yes was not taken.
+TEST_F(LosingQuestions, TwinsAndAllowancesOpenOnNoAndReturnTakesNothing) {
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+        QString headline;
+        std::function<void()> check;
+    } cases[] = {
+        {"a pupil added in the pupil dialog",
+         [] {
+             Menu(kStudentsCommand);
+             recordDialogs.studentEditAdding = 1;
+             OpenStudentEditWindow(signedIn.credentials, -1, kStudentsWindow);
+             Serve();
+             Type(kStudentForenameField, u"Jacob"_s);
+             Type(kStudentSurnameField, u"Smith"_s);
+             tk::SetState(kStudentPronounCombo, 2);
+             Click(kStudentOkButton);
+         },
+         u"Already there?"_s,
+         [this] { EXPECT_TRUE(Sent("uploadstudent").empty()) << "Return added a twin"; }},
+        {"pupils listed by the wizard",
+         [] {
+             Menu(kStudentWizardCommand);
+             tk::SetClipboardText(u"Jacob Smith\nMaya Quinn\n"_s);
+             Click(kWizardClipboardButton);
+         },
+         u"Already there?"_s,
+         [] {
+             ASSERT_EQ(tk::ItemCount(kWizardList), 1) << "Return kept the twin in the list";
+             EXPECT_TRUE(tk::ItemText(kWizardList, 0).contains(u"Quinn"_s));
+         }},
+        {"the full download of the school's data",
+         [] {
+             // The export window waits for Save: closed, as by its close
+             // box, once it waits.
+             QTimer closer;
+             QObject::connect(&closer, &QTimer::timeout, [] {
+                 if (!tk::WindowVisible(kGdprExportWindow) || tk::WindowVisible(kRequesterWindow)) return;
+                 tk::Event close;
+                 close.kind = tk::kEventClose;
+                 close.window = kGdprExportWindow;
+                 tk::QueueEvent(close);
+             });
+             closer.start(200);
+             OpenGdprDataExportWindow(signedIn.credentials, kMainWindow);
+             Serve();
+         },
+         u"Sure?"_s,
+         [this] { EXPECT_TRUE(Sent("allowbackup").empty()) << "Return spent the allowance"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        titles.clear();
+        focused.clear();
+        hub->ClearLog();
+        keys.assign(4, {Qt::Key_Return});
+        c.ask();
+        const qsizetype asked = titles.indexOf(c.headline);
+        ASSERT_GE(asked, 0) << "asked: " << titles.join(u" | "_s).toStdString();
+        EXPECT_EQ(focused[asked], kRequesterNo);
+        c.check();
+        for (int w = 1; w <= kLastProgramWindow; ++w) tk::HideWindow(w);
+        Serve();
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "dispatched_windows_fixture.h"
+#include "every_window.h"
 #include "window_openers.h"
 #include "admin/school_tables_windows.h"
 #include "editor/preview_window.h"
@@ -107,6 +108,50 @@ TEST_P(OpeningFocus, StartsOffTheButtonsAndReturnOpensNoHelp) {
     Serve();
     if (!checked) CheckOpened(opened);
 }
+
+// Every window opened, the keys moved over it with Tab, Escape, opened
+// again: it starts where its first opening did, not on the button the keys
+// were left on, and Return then opens no help page and sends nothing.
+struct OpeningAgain : dispatched_windows_test::ClosingWindowsAtHome, ::testing::WithParamInterface<OpenedWindow> {
+    static int Focused() {
+        QCoreApplication::processEvents();
+        return tk::detail::ControlOf(QApplication::focusWidget());
+    }
+    static void Press(Qt::Key key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            test::PressKeyInActiveWindow(key);
+            Serve();
+        }
+    }
+};
+
+TEST_P(OpeningAgain, StartsWhereTheFirstOpeningDid) {
+    const OpenedWindow& opened = GetParam();
+    opened.open();
+    Serve();
+    ASSERT_TRUE(tk::WindowVisible(opened.window)) << opened.name << " did not open";
+    const int first = Focused();
+    for (const int tabs : {1, 3}) {
+        SCOPED_TRACE(tabs);
+        Press(Qt::Key_Tab, tabs);
+        Press(Qt::Key_Escape);
+        ASSERT_FALSE(tk::WindowVisible(opened.window)) << "Escape left it open";
+        opened.open();
+        Serve();
+        ASSERT_TRUE(tk::WindowVisible(opened.window));
+        const int again = Focused();
+        EXPECT_EQ(again, first) << "the focus is on " << again << " \"" << tk::GetText(again).toStdString() << '"';
+        EXPECT_FALSE(IsButton(again));
+    }
+    hub->ClearLog();
+    pages.targets.clear();
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(pages.targets.isEmpty()) << "Return opened " << pages.targets.join(u' ').toStdString();
+    EXPECT_TRUE(hub->Log().empty()) << "Return sent " << hub->Log().front().command;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, OpeningAgain, ::testing::ValuesIn(kEveryWindow),
+                         [](const ::testing::TestParamInfo<OpenedWindow>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(ListAndSettingsWindows, OpeningFocus, ::testing::ValuesIn(kOpenedWindows),
                          [](const ::testing::TestParamInfo<OpenedWindow>& info) { return std::string(info.param.name); });

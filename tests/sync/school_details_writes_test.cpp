@@ -10,6 +10,7 @@
 #include "record_writes.h"
 #include "sync/record_writes.h"
 #include "sync/school_details_writes.h"
+#include "sync/sync_state.h"
 
 #include <QStringList>
 
@@ -189,6 +190,8 @@ TEST_F(SchoolDetailsWritesTest, BodiesAsTheServiceReceivesThem) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_EQ(DownloadDetails(kAccount, qm::Credentials{kAdmin, kPassword}, 0, 1), 1);
+        // Each row looks at the body as sent, also one the service held already.
+        detailsOnService.reset();
         if (row.prepare) row.prepare();
         hub->ClearLog();
         const RequestResult sent = row.send();
