@@ -644,6 +644,17 @@ def road_message_after_a_file_dialog_goes_back_to_its_window(desk):
     program.stop()
 
 
+def type_while_the_second_pupil_fails_to_load(desk, text):
+    """Every fetch of a text answered 503 from now on; the second pupil
+    clicked and `text` typed while its fetch goes on, until the fetching
+    stops. The faults stay set for the caller to clear."""
+    desk.hub("/__standin/fault", {"endpoint": "downloaddocument", "host": "*", "mode": "http", "status": 503,
+                                  "count": -1})
+    click(desk, pupil_row(2))
+    type_text(desk, text)
+    wait_quiet(desk, "downloaddocument")
+
+
 def road_words_typed_during_a_fetch_that_ends_in_a_message(desk):
     """A pupil held on this computer, fetched again: the fetch ends in its 503
     message, and the words typed meanwhile reach the page."""
@@ -659,11 +670,7 @@ def road_words_typed_during_a_fetch_that_ends_in_a_message(desk):
     settle(3)
     key(desk, "Return")
     settle()
-    desk.hub("/__standin/fault", {"endpoint": "downloaddocument", "host": "*", "mode": "http", "status": 503,
-                                  "count": -1})
-    click(desk, pupil_row(2))
-    type_text(desk, " Delta")
-    wait_quiet(desk, "downloaddocument")
+    type_while_the_second_pupil_fails_to_load(desk, " Delta")
     key(desk, "Return")  # the service's 503 message
     settle(2)
     desk.hub("/__standin/faults/clear")
@@ -678,11 +685,7 @@ def road_words_typed_while_an_unheld_pupil_fails_to_load_are_named(desk):
     program = signed_in_main_window(desk, "jpatel")
     key(desk, "Return")
     settle()
-    desk.hub("/__standin/fault", {"endpoint": "downloaddocument", "host": "*", "mode": "http", "status": 503,
-                                  "count": -1})
-    click(desk, pupil_row(2))
-    type_text(desk, " Quebec.")
-    wait_quiet(desk, "downloaddocument")
+    type_while_the_second_pupil_fails_to_load(desk, " Quebec.")
     window_named(desk, OWN_WINDOW)  # the service's 503 message
     settle()
     key(desk, "Return")

@@ -1,10 +1,12 @@
-"""Reads the X server's screen for the desktop roads: a grab of part of the
-root window (libX11 through ctypes, nothing to install), where a text's caret
-is drawn in it, whether a part is ringed as having the keys, and whether a
-part changed between two grabs."""
+"""Reads the X server's screen for the desktop roads and the guide's
+pictures: where a window's inside is, a grab of part of the root window
+(libX11 through ctypes, nothing to install), where a text's caret is drawn in
+it, whether a part is ringed as having the keys, whether a part changed
+between two grabs, and a grab written as a PNG file."""
 
 import ctypes
 import ctypes.util
+import os
 import struct
 import zlib
 
@@ -40,12 +42,30 @@ class Screen:
         x.XGetImage.restype = ctypes.POINTER(_XImage)
         x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                 ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_ulong)]
+        x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] + \
+            [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self._x = x
         self._display = x.XOpenDisplay(display.encode())
         if not self._display:
             raise RuntimeError(f"cannot open X display {display}")
         self._root = x.XDefaultRootWindow(self._display)
+
+    def place(self, window):
+        """The inside of `window` (an X window id) on the screen: x, y, width,
+        height. (xdotool's place of a window that openbox framed is off by the
+        frame.)"""
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self._x.XTranslateCoordinates(self._display, int(window), self._root, 0, 0, ctypes.byref(x),
+                                      ctypes.byref(y), ctypes.byref(child))
+        root, gx, gy = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        self._x.XGetGeometry(self._display, int(window), ctypes.byref(root), ctypes.byref(gx), ctypes.byref(gy),
+                             ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth))
+        return x.value, y.value, w.value, h.value
 
     def grab(self, box):
         """The pixels of `box` (x, y, width, height) in screen pixels."""
@@ -54,6 +74,9 @@ class Screen:
         if not image:
             raise RuntimeError(f"no grab of {box}")
         fields = image.contents
+        if fields.bits_per_pixel != 32:
+            _DESTROY(fields.f.destroy_image)(image)
+            raise RuntimeError(f"a screen of {fields.bits_per_pixel} bits a pixel")
         data = ctypes.string_at(fields.data, fields.bytes_per_line * h)
         stride = fields.bytes_per_line
         _DESTROY(fields.f.destroy_image)(image)
@@ -77,6 +100,19 @@ class Grab:
     def inside(self, x, y):
         bx, by, bw, bh = self.box
         return bx <= x < bx + bw and by <= y < by + bh
+
+    def rows(self):
+        """The grab as rows of RGB bytes, top to bottom."""
+        w, h = self.box[2], self.box[3]
+        rows = []
+        for r in range(h):
+            line = self._data[r * self._stride:r * self._stride + 4 * w]
+            rgb = bytearray(3 * w)
+            rgb[0::3] = line[2::4]
+            rgb[1::3] = line[1::4]
+            rgb[2::3] = line[0::4]
+            rows.append(bytes(rgb))
+        return rows
 
 
 def _dark(colour):
@@ -147,18 +183,65 @@ def changed(before, after, box):
     return any(before.rgb(x, y) != after.rgb(x, y) for y in range(by, by + bh) for x in range(bx, bx + bw))
 
 
-def save_png(grab, path):
-    """Writes the grab as a PNG file, for a failing road's record."""
-    x, y, w, h = grab.box
-    rows = bytearray()
-    for py in range(y, y + h):
-        rows.append(0)
-        for px in range(x, x + w):
-            rows.extend(grab.rgb(px, py))
+def _median_cut(counts, size=256):
+    """A palette of at most `size` colours for the colours counted: the box
+    of colours with the most pixels is cut at its median along its longest
+    side until there are enough boxes; each box gives its weighted mean.
+    Returns the palette and each colour's index in it."""
+    boxes = [list(counts.items())]
 
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    while len(boxes) < size:
+        # Colours are distinct, so any box of two or more can be cut.
+        candidates = [b for b in boxes if len(b) > 1]
+        if not candidates:
+            break
+        box = max(candidates, key=lambda b: sum(n for _, n in b))
+        boxes.remove(box)
+        side = max(range(3), key=lambda i: max(c[0][i] for c in box) - min(c[0][i] for c in box))
+        box.sort(key=lambda c: c[0][side])
+        total, half, cut = sum(n for _, n in box), 0, 1
+        for cut, (_, n) in enumerate(box, 1):
+            half += n
+            if half * 2 >= total:
+                break
+        cut = min(max(cut, 1), len(box) - 1)
+        boxes += [box[:cut], box[cut:]]
+    palette, index = [], {}
+    for box in boxes:
+        total = sum(n for _, n in box)
+        mean = bytes(round(sum(c[i] * n for c, n in box) / total) for i in range(3))
+        for colour, _ in box:
+            index[colour] = len(palette)
+        palette.append(mean)
+    return palette, index
 
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+
+def save_png(grab, path, palette=False):
+    """Writes the grab as a PNG file: every pixel as shown (a failing road's
+    record), or with `palette` (the guide's pictures, kept in the repository)
+    at most 256 colours: the window's own when it has no more, otherwise 256
+    chosen by median cut, which keeps flat windows and their anti-aliased
+    text close to the screen at a third of an RGB file's size."""
+    rows = grab.rows()
+    if palette:
+        counts = {}
+        for row in rows:
+            for i in range(0, len(row), 3):
+                colour = row[i:i + 3]
+                counts[colour] = counts.get(colour, 0) + 1
+        colours, index = _median_cut(counts)
+        data = b"".join(b"\0" + bytes(index[row[i:i + 3]] for i in range(0, len(row), 3)) for row in rows)
+        kind, level = 3, 9
+    else:
+        data = b"".join(b"\0" + row for row in rows)
+        kind, level = 2, 6
+
+    def chunk(name, body):
+        return struct.pack(">I", len(body)) + name + body + struct.pack(">I", zlib.crc32(name + body))
+
+    header = chunk(b"IHDR", struct.pack(">IIBBBBB", grab.box[2], grab.box[3], 8, kind, 0, 0, 0))
+    if palette:
+        header += chunk(b"PLTE", b"".join(colours))
+    with open(path + ".part", "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + header + chunk(b"IDAT", zlib.compress(data, level)) + chunk(b"IEND", b""))
+    os.replace(path + ".part", path)
