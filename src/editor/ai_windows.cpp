@@ -206,7 +206,11 @@ void TryTypedKey() {
 void SaveAiSettings() {
     schoolDetails.openaiorg = WithoutQuotes(tk::GetText(kAiOrganisationField));
     const QString key = WithoutQuotes(tk::GetText(kAiKeyField));
-    schoolDetails.openaikey = key.isEmpty() ? QString() : EncodeServerText(key);
+    // The key as the service holds it stays in its own encoding, so that Ok
+    // with the key unchanged writes nothing.
+    if (key.isEmpty()) schoolDetails.openaikey.clear();
+    else if (schoolDetails.openaikey.isEmpty() || DecodeServerText(schoolDetails.openaikey) != key)
+        schoolDetails.openaikey = EncodeServerText(key);
     FollowAiSettings();
     const RequestResult saved = UploadSchoolDetails(signedIn.credentials, 0);
     if (!saved) {

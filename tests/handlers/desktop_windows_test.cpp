@@ -122,7 +122,9 @@ struct DesktopWindows : ClosingWindows {
             for (const OpenedWindow& opened : kEveryWindow) names += std::string(" ") + opened.name;
             Answer(names);
         } else if (command == "reset") {
-            for (int w = 1; w <= kLastProgramWindow; ++w) tk::CloseWindow(w);
+            // The main window stays: it owns the others, as in the program.
+            for (int w = 1; w <= kLastProgramWindow; ++w)
+                if (w != kMainWindow) tk::CloseWindow(w);
             Serve();
             hub->ClearLog();
             Answer("reset");
