@@ -16,6 +16,13 @@ bash scripts/deps.sh
 build=${QM_BUILD_DIR:-build}
 bash scripts/configure.sh "$build"
 timed build cmake --build "$build"
+# The fuzz targets build at the lowest priority beside the tests, on what they
+# leave idle while they wait for the stand-in and the X server.
+fuzz_build=${QM_FUZZ_BUILD_DIR:-$build-fuzz}
+fuzz_log=$(mktemp)
+QM_FUZZ_BUILD_DIR="$fuzz_build" nice -n 19 bash scripts/fuzz.sh --build >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+trap 'kill "$fuzz_pid" 2>/dev/null || true; rm -f "$fuzz_log"' EXIT
 # A shard that fails is run once more whole: a test that watches the clock
 # can lose its race on a loaded machine; one that fails for real fails twice.
 # Many shards spend part of their time waiting for the stand-in, so a small
@@ -31,4 +38,5 @@ timed desktop python3 tests/desktop/keyboard_roads.py "$build"
 pictures=$(mktemp -d)
 timed pictures python3 -B tests/desktop/guide_pictures.py "$build" "$pictures" || { rm -rf "$pictures"; exit 1; }
 rm -rf "$pictures"
-timed fuzz env QM_FUZZ_BUILD_DIR="${QM_FUZZ_BUILD_DIR:-$build-fuzz}" bash scripts/fuzz.sh --check
+wait "$fuzz_pid" || { cat "$fuzz_log"; echo "test.sh: the fuzz targets did not build" >&2; exit 1; }
+timed fuzz env QM_FUZZ_BUILD_DIR="$fuzz_build" bash scripts/fuzz.sh --check

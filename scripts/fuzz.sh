@@ -13,6 +13,8 @@
 #       tests run this.
 #   scripts/fuzz.sh --list
 #       the targets.
+#   scripts/fuzz.sh --build
+#       builds the targets only.
 #
 # QM_FUZZ_BUILD_DIR names the build folder (default build-fuzz).
 set -euo pipefail
@@ -113,6 +115,9 @@ case "${1:-}" in
   --list)
     build_targets >/dev/null
     targets
+    ;;
+  --build)
+    build_targets
     ;;
   "" | -*)
     sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2

@@ -11,6 +11,8 @@
 #   scripts/sanitize.sh --shuffled
 #       every test executable whole, in order and shuffled
 #       (scripts/shuffled_tests.sh): what CI runs
+#   scripts/sanitize.sh --build
+#       builds only (CI builds while the plain tests run)
 #
 # QM_ASAN_BUILD_DIR names the build folder (default build-asan). The
 # benchmarks are not built here; the libraries and tests compile in batches
@@ -37,6 +39,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DQM_BENCH=OFF -DQM_UNITY=ON -DQM_DEBUG_INFO=lines >/dev/null
 cmake --build "$build"
+[ "${1:-}" != "--build" ] || exit 0
 
 if [ "${1:-}" = "--shuffled" ]; then
   # A run stops at the first report with a failing exit, which fails it here.
