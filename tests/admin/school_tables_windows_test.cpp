@@ -22,6 +22,7 @@
 #include "core/server_text.h"
 #include "model/signed_in.h"
 #include "record_writes.h"
+#include "sync/school_details_writes.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
@@ -257,6 +258,10 @@ TEST_F(SchoolTablesWindows, GradesEditedByClicksAndRequesters) {
         ASSERT_EQ(DownloadDetails(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1), 1);
         tk::requesterScript.calls.clear();
         answers.messages.clear();
+        const auto gradesText = [] {
+            return UploadGradesRequest(vocabularyState.grades.data(), int(vocabularyState.grades.size())).members;
+        };
+        const QString held = gradesText();
         OpenGradesWindow(kMainWindow);
         row.act(*this);
         const size_t writes = Writes();
@@ -264,7 +269,8 @@ TEST_F(SchoolTablesWindows, GradesEditedByClicksAndRequesters) {
         EXPECT_FALSE(tk::WindowVisible(kGradesWindow));
         EXPECT_TRUE(tk::WindowEnabled(kMainWindow));
         EXPECT_EQ(tk::WindowData(kGradesWindow), 0);
-        EXPECT_EQ(Writes(), writes + (row.closeWith == kGradesOkButton ? 1 : 0));
+        // Ok writes the grades once when they changed, and nothing when not.
+        EXPECT_EQ(Writes(), writes + (row.closeWith == kGradesOkButton && gradesText() != held ? 1 : 0));
         row.holds();
         if (row.closeWith == kGradesOkButton) {
             // What Ok sent is what the service now holds.
@@ -277,6 +283,8 @@ TEST_F(SchoolTablesWindows, GradesEditedByClicksAndRequesters) {
 
 TEST_F(SchoolTablesWindows, GradesOkSendsOnlyTheGradesAndARefusalKeepsTheRows) {
     OpenGradesWindow(kMainWindow);
+    tk::requesterScript.answers = {u"Edited"_s, u"1,2,3"_s};
+    DoubleClickRow(kGradesList, 0);
     ClickButton(kGradesOkButton);
     ASSERT_EQ(Writes(), 1u);
     const QString body = LastMembers();

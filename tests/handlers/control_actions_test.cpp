@@ -159,7 +159,7 @@ const OneClickCase kOneClickCases[] = {
          EXPECT_EQ(tk::GetText(kSurfaceScript), u"b 2\na 1\nc 3\nd 4"_s);
          EXPECT_EQ(surfaceEditor.surfaceSelectedLine, 2);
      }},
-    {"FontsAndColoursRefreshFetchesOnceAndOkSavesOnce",
+    {"FontsAndColoursRefreshFetchesOnceAndUnchangedOkWritesNothing",
      [](ControlActions& t) {
          OpenFontsAndColoursWindow(kMainWindow);
          t.Opened(kFontsColoursWindow);
@@ -167,16 +167,16 @@ const OneClickCase kOneClickCases[] = {
          EXPECT_EQ(t.Requests(), std::vector<std::string>{"getdetails"});
          t.hub->ClearLog();
          t.ClickButton(kFontsOkButton);
-         EXPECT_EQ(t.Requests(), std::vector<std::string>{"updatedetails"});
+         EXPECT_TRUE(t.Requests().empty()) << "nothing changed";
          EXPECT_FALSE(tk::WindowVisible(kFontsColoursWindow));
          EXPECT_TRUE(t.HelpPages().isEmpty());
      }},
-    {"FormatAndPageOkSavesOnce",
+    {"FormatAndPageUnchangedOkWritesNothing",
      [](ControlActions& t) {
          OpenFormatAndPageSettingsWindow(kMainWindow);
          t.Opened(kFormatPageWindow);
          t.ClickButton(kFormatOkButton);
-         EXPECT_EQ(t.Requests(), std::vector<std::string>{"updatedetails"});
+         EXPECT_TRUE(t.Requests().empty()) << "nothing changed";
          EXPECT_FALSE(tk::WindowVisible(kFormatPageWindow));
          EXPECT_TRUE(t.HelpPages().isEmpty());
      }},
