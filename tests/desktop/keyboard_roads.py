@@ -16,7 +16,6 @@ and a closing "N passed, N failed" line; exits 1 when any road failed.
 """
 
 import base64
-import ctypes
 import json
 import os
 import random
@@ -371,72 +370,34 @@ def empty_home(desk):
 
 # ---- the screen as the X server holds it ------------------------------------
 
-class _XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
-                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
-
-
 def screen_pixels(desk, x, y, w, h):
     """The screen's pixels in the rectangle, read from the X server: rows of
     (r, g, b), or None when the rectangle is not on the screen."""
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XGetImage.restype = ctypes.POINTER(_XImage)
-    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    x11.XFree.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(desk.display.encode())
-    if not display:
+    x, y = max(0, x), max(0, y)
+    w, h = min(w, 1600 - x), min(h, 1000 - y)
+    if w <= 0 or h <= 0:
         return None
     try:
-        x, y = max(0, x), max(0, y)
-        w, h = min(w, 1600 - x), min(h, 1000 - y)
-        if w <= 0 or h <= 0:
-            return None
-        image = x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
-        if not image:
-            return None
-        img = image.contents
-        if img.bits_per_pixel != 32:
-            return None
-        raw = ctypes.string_at(img.data, img.bytes_per_line * img.height)
-        rows = []
-        for row in range(img.height):
-            line = raw[row * img.bytes_per_line:row * img.bytes_per_line + 4 * img.width]
-            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, len(line), 4)])
-        x11.XFree(img.data)
-        x11.XFree(image)
-        return rows
+        screen = screen_reading.Screen(desk.display)
+    except RuntimeError:
+        return None
+    try:
+        grab = screen.grab((x, y, w, h))
+    except RuntimeError:
+        return None
     finally:
-        x11.XCloseDisplay(display)
+        screen.close()
+    return [[grab.rgb(px, py) for px in range(x, x + w)] for py in range(y, y + h)]
 
 
 def content_origin(desk, window):
     """Where the window's content starts on the screen, as the X server
     places it (xdotool's geometry is off by the frame under openbox)."""
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
-                                          ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
-                                          ctypes.POINTER(ctypes.c_ulong)]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(desk.display.encode())
+    screen = screen_reading.Screen(desk.display)
     try:
-        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
-        x11.XTranslateCoordinates(display, int(window), x11.XDefaultRootWindow(display), 0, 0, ctypes.byref(x),
-                                  ctypes.byref(y), ctypes.byref(child))
-        return x.value, y.value
+        return screen.place(window)[:2]
     finally:
-        x11.XCloseDisplay(display)
+        screen.close()
 
 
 def ring_shown(desk, x, y, w, h, colour):
