@@ -88,7 +88,6 @@ StepResult FoldersAndCommandLineStep() {
 
 // One program per data folder: a second start brings the first forward and ends.
 StepResult ClaimDataFolderStep() {
-    tk::SetForwardRequestHandler(tk::BringProgramForward);
     if (tk::ClaimFolder(dataFolders.programDataFolder) != tk::FolderClaim::HeldByAnother) return StepResult::Continue;
     return EndStartup(StartupExit::AlreadyRunning, dataFolders.programDataFolder);
 }

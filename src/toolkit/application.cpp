@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "toolkit/caret_rest.h"
+#include "toolkit/single_instance.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/windows.h"
 
@@ -21,6 +22,7 @@ void InitApplication(int& argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "xcb", 0);
     qtApplication = std::make_unique<QApplication>(argc, argv);
     RestCaretsWhenIdle();
+    SetForwardRequestHandler(&BringProgramForward);
 }
 
 void ShutdownApplication() {

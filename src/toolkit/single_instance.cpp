@@ -24,7 +24,7 @@ struct FolderHold {
     std::unique_ptr<QLockFile> lock;
     std::unique_ptr<QLocalServer> server;
     QString folder;
-    std::function<void()> forward;
+    void (*forward)() = nullptr;
     int requests = 0;
 };
 
@@ -107,7 +107,7 @@ void ReleaseFolder() {
     hold.folder.clear();
 }
 
-void SetForwardRequestHandler(std::function<void()> handler) { Hold().forward = std::move(handler); }
+void SetForwardRequestHandler(void (*handler)()) { Hold().forward = handler; }
 
 QString HeldFolder() { return Hold().folder; }
 

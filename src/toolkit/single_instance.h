@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <functional>
 
 namespace tk {
 
@@ -24,9 +23,10 @@ FolderClaim ClaimFolder(const QString& folder, int waitMs = 5000);
 // Lets the folder go: its lock file and socket are removed.
 void ReleaseFolder();
 
-// What this process does when a second start asks it to come forward; the
-// window layer installs it (BringProgramForward).
-void SetForwardRequestHandler(std::function<void()> handler);
+// What this process does when a second start asks it to come forward: the
+// toolkit's window part sets it when the application starts
+// (BringProgramForward); without it a request is only counted.
+void SetForwardRequestHandler(void (*handler)());
 
 // The folder held now ("" for none): a copy of the program started to take
 // over (an update, a move) is handed it just before it starts.

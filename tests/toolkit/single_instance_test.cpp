@@ -61,8 +61,6 @@ TEST(FolderClaim, ASecondClaimOfAHeldFolderAsksTheHolderForward) {
     const QString folder = home.path() + QStringLiteral("/Quillmark/");
     const QString other = home.path() + QStringLiteral("/Other/");
     ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(other));
-    int forwards = 0;
-    tk::SetForwardRequestHandler([&forwards] { ++forwards; });
     const struct {
         const char* what;
         bool held;          // this process holds `folder` first
@@ -76,17 +74,16 @@ TEST(FolderClaim, ASecondClaimOfAHeldFolderAsksTheHolderForward) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        forwards = 0;
+        const int before = tk::BringForwardRequests();
         if (c.held) {
             ASSERT_EQ(tk::ClaimFolder(folder), tk::FolderClaim::Claimed);
             EXPECT_EQ(tk::HeldFolder(), folder);
         }
         EXPECT_EQ(ClaimInChild(c.otherFolder ? other : folder), Code(c.child));
-        EXPECT_EQ(forwards, c.forwards);
+        EXPECT_EQ(tk::BringForwardRequests() - before, c.forwards);
         tk::ReleaseFolder();
         EXPECT_EQ(tk::HeldFolder(), QString());
     }
-    tk::SetForwardRequestHandler({});
 }
 
 TEST(FolderClaim, AHolderKilledWithoutLettingGoBlocksNoStart) {
@@ -98,12 +95,10 @@ TEST(FolderClaim, AHolderKilledWithoutLettingGoBlocksNoStart) {
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral(".running.lock")));
     EXPECT_EQ(tk::ClaimFolder(folder), tk::FolderClaim::Claimed);
     // And the socket it left is this process's now: a child is sent here.
-    int forwards = 0;
-    tk::SetForwardRequestHandler([&forwards] { ++forwards; });
+    const int before = tk::BringForwardRequests();
     EXPECT_EQ(ClaimInChild(folder), Code(tk::FolderClaim::HeldByAnother));
-    EXPECT_EQ(forwards, 1);
+    EXPECT_EQ(tk::BringForwardRequests() - before, 1);
     tk::ReleaseFolder();
-    tk::SetForwardRequestHandler({});
 }
 
 }  // namespace
