@@ -39,6 +39,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <sanitizer/lsan_interface.h>
 
 #include <algorithm>
 #include <cstring>
@@ -50,8 +51,19 @@ using namespace qm;
 
 namespace {
 
+struct LeakCheckPaused {
+    LeakCheckPaused() { __lsan_disable(); }
+    ~LeakCheckPaused() { __lsan_enable(); }
+    LeakCheckPaused(const LeakCheckPaused&) = delete;
+    LeakCheckPaused& operator=(const LeakCheckPaused&) = delete;
+};
+
+// Qt keeps the font engines these open for the life of the process, in
+// structures the leak check cannot always follow once the roads that draw no
+// text have run a while; they are set up once, so the check leaves them out.
 void LoadFonts() {
     using test::LoadSchoolFonts;
+    const LeakCheckPaused paused;
     for (const int slot : {1, 17, 33, 49, 65}) LoadSchoolFonts(slot, QStringLiteral("Arial,10"), test::kSixteenVariants);
     for (const int slot : {81, 82, 85, 88, 108}) LoadSchoolFonts(slot, QStringLiteral("Courier New,10"), test::kOneVariant);
     for (const int slot : {97, 98}) LoadSchoolFonts(slot, QStringLiteral("Arial,16,b"), test::kOneVariant);

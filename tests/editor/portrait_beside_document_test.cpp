@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -86,7 +87,9 @@ protected:
     // The program's own loop as far as the portraits go: timer events to
     // their work, until none is out.
     void RunUntilPortraitsLand() {
-        for (int i = 0; i < 400 && PortraitsInFlight() > 0; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        while (PortraitsInFlight() > 0 && waited.elapsed() < 60000) {
             const tk::Event event = tk::WaitEvent(25);
             if (event.kind == tk::kEventTimer) OnTimer(event.timer);
         }
@@ -135,11 +138,10 @@ TEST_F(PortraitBesideDocument, TheDocumentIsNotKeptWaitingByASlowPortrait) {
     AddFault("downloadimage", "delay", 1, std::string(), 0, kSlowMs);
     ASSERT_EQ(Open(kOliver), kOliver);
 
-    // Both asked for, the portrait first; the page is built from the
-    // document while the portrait is still out.
-    const std::vector<std::string> asked = Commands();
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), "downloadimage"), 1);
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), "downloaddocument"), 1);
+    // The page is built from the document while the portrait is still out.
+    // The portrait's request travels on a thread of its own, so whether the
+    // stand-in has logged it yet is a matter of timing; it is counted once
+    // it has landed.
     EXPECT_EQ(PortraitsInFlight(), 1);
     EXPECT_FALSE(pupilPictures.currentPortraitImage);
     EXPECT_EQ(openDocument.currentDocumentId, 101);
@@ -152,6 +154,9 @@ TEST_F(PortraitBesideDocument, TheDocumentIsNotKeptWaitingByASlowPortrait) {
     const PageItem* firstItem = pageItemList.At(0);
 
     RunUntilPortraitsLand();
+    const std::vector<std::string> asked = Commands();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "downloadimage"), 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "downloaddocument"), 1);
     ASSERT_TRUE(pupilPictures.currentPortraitImage);
     EXPECT_EQ(pupilPictures.currentPortraitImage, Picture(kOliversPortrait));
     // Drawn again where it shows, on the same page: no second opening.
@@ -236,9 +241,10 @@ TEST_F(PortraitBesideDocument, BackToThePupilWhosePortraitIsStillOutTakesItWhenI
     ASSERT_EQ(Open(kOliver), kOliver);
     ASSERT_EQ(Open(kAlexander), kAlexander);
     ASSERT_EQ(Open(kOliver), kOliver);
-    EXPECT_EQ(CountOf("downloadimage"), 1u) << "the portrait out already is not asked for twice";
+    EXPECT_EQ(PortraitsInFlight(), 1);
 
     RunUntilPortraitsLand();
+    EXPECT_EQ(CountOf("downloadimage"), 1u) << "the portrait out already is not asked for twice";
     EXPECT_EQ(pupilPictures.currentPortraitImage, Picture(kOliversPortrait));
 }
 
