@@ -314,6 +314,7 @@ void SearchAccount() {
         ShowWarningMessage(QStringLiteral("Please enter your licence code first."));
         return;
     }
+    bool listed = false;
     {
         const ScopedTransferProgress progress(
             QStringLiteral("Searching for licence and downloading latest username list"), 1);
@@ -321,6 +322,9 @@ void SearchAccount() {
             SaveKnownLogins(code, signedIn.credentials.user);
             tk::ShowControl(kSearchButton, false);
             tk::ShowControl(kRefreshButton, true);
+            // The choice of teacher comes next; from Refresh, Down would
+            // only move the keys on to the list and leave the first chosen.
+            listed = true;
         } else {
             knownAccountsState.accountUserList.clear();
             FillUserNameList(code, QString());
@@ -328,6 +332,7 @@ void SearchAccount() {
         }
     }
     RefreshLoginWindow(QString());
+    if (listed) tk::SetFocus(kUserList);
 }
 
 }  // namespace qm

@@ -10,6 +10,7 @@
 #include "toolkit/windows.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +23,8 @@ namespace {
 
 using login_test::LoginTest;
 using namespace qm;
+
+QString ShownLoginOf(int row) { return row >= 0 ? tk::CellText(kUserList, row, 0) : QString(); }
 
 QString ReadSetting(const QString& path, const QString& key) {
     PreferenceFile file;
@@ -172,6 +175,32 @@ TEST_F(LoginTest, ReturnActsForTheFocusedControl) {
     EXPECT_EQ(Commands().value(0), QStringLiteral("validate"));
     EXPECT_EQ(startupState.loginMode, 0);
     EXPECT_EQ(startupState.signInAttempts, 1);
+}
+
+// A search that lists the teachers hands the keys to the list, where the first
+// is shown chosen: each Down chooses the next and the keys stay there, so a
+// teacher signing in by keyboard does not sign in as the administrator.
+TEST_F(LoginTest, ASearchHandsTheKeysToTheListOfTeachers) {
+    Build();
+    tk::ShowWindow(kLoginWindow);
+    tk::ActivateWindow(kLoginWindow);
+    tk::SetText(kAccountCombo, QStringLiteral("larkspur"));
+    Settle();
+    tk::SetFocus(kAccountCombo);
+    PostMenu(kLoginReturnMenu);
+    ASSERT_EQ(tk::ItemCount(kUserList), 5);
+    EXPECT_EQ(ShownLoginOf(tk::GetState(kUserList)), QStringLiteral("larkspur"));
+    EXPECT_EQ(tk::FocusedControl(kLoginWindow), kUserList);
+
+    for (const QString& next : {QStringLiteral("jpatel"), QStringLiteral("rmorgan")}) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(focused, &down);
+        Settle();
+        EXPECT_EQ(ShownLoginOf(tk::GetState(kUserList)), next);
+        EXPECT_EQ(tk::FocusedControl(kLoginWindow), kUserList);
+    }
 }
 
 TEST_F(LoginTest, DataFolderShortcutHelpAndSupportOpenTheirTargets) {

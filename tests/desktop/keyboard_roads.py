@@ -530,9 +530,14 @@ def road_keyboard_only(desk):
     """Sign in, open the second pupil, type a sentence, save and make the
     report as PDF, with no pointer event."""
     program = login_window_with_teachers(desk)
-    key(desk, "Tab", "Down", "Tab")  # a teacher of the list, then the password
+    # The search leaves the keys in the list, the administrator chosen: Down
+    # chooses the next teacher, Tab goes on to the password.
+    key(desk, "Down", "Tab")
     type_text(desk, PASSWORD)
     key(desk, "Return")
+    wait_for("the sign-in", lambda: requests_of(desk, "validate"))
+    signed = [json.loads(e.get("body") or "{}").get("username") for e in requests_of(desk, "validate")]
+    expect(signed == ["jpatel"], f"signed in as {signed}, not the teacher chosen with Down")
     try:
         window_named(desk, "Logged in as", timeout=12)
     except Failure:
