@@ -124,12 +124,12 @@ QString WithCrLf(QString text) {
     return text;
 }
 
-void ApplyDefaultTemplates() {
-    SchoolDetails& d = schoolDetails;
-    if (d.smtpsubject.isEmpty()) d.smtpsubject = DefaultSubject();
-    if (d.smtpcomment.isEmpty()) d.smtpcomment = DefaultBody();
-    if (d.smtpfrom.isEmpty()) d.smtpfrom = d.email;
-}
+// An empty template shows its default. The default stays out of the school's
+// record until the user keeps the window's settings: filled in on opening, it
+// would ride along with the next unrelated write of the record.
+QString ShownSubject(const SchoolDetails& d) { return d.smtpsubject.isEmpty() ? DefaultSubject() : d.smtpsubject; }
+QString ShownBody(const SchoolDetails& d) { return d.smtpcomment.isEmpty() ? DefaultBody() : d.smtpcomment; }
+QString ShownFrom(const SchoolDetails& d) { return d.smtpfrom.isEmpty() ? d.email : d.smtpfrom; }
 
 void FillEmailControls() {
     const SchoolDetails& d = schoolDetails;
@@ -143,9 +143,9 @@ void FillEmailControls() {
     tk::SetState(kEmailPdfOption, d.smtppdf != 0 ? 1 : 0);
     tk::SetText(kEmailUserField, d.smtpuser);
     tk::SetText(kEmailPasswordField, d.smtppassword);
-    tk::SetText(kEmailFromField, d.smtpfrom);
-    tk::SetText(kEmailSubjectField, d.smtpsubject);
-    tk::SetText(kEmailBodyField, d.smtpcomment);
+    tk::SetText(kEmailFromField, ShownFrom(d));
+    tk::SetText(kEmailSubjectField, ShownSubject(d));
+    tk::SetText(kEmailBodyField, ShownBody(d));
     // Long addresses and names show their start, where a person reads them.
     for (int field : {kEmailServerField, kEmailUserField, kEmailFromField, kEmailSubjectField})
         tk::ShowTextStart(field);
@@ -173,6 +173,12 @@ void KeepChanged(Value& stored, const Value& shown, int& changes) {
     ++changes;
 }
 
+// A template left as the window first showed it is not a change.
+void KeepChangedTemplate(QString& stored, const QString& shownAtFirst, const QString& shown, int& changes) {
+    if (shown == shownAtFirst) return;
+    KeepChanged(stored, shown, changes);
+}
+
 // The window's settings into the school's details; how many changed. The
 // password is kept for this run and never counts: it is never sent.
 int TakeSettings() {
@@ -181,9 +187,9 @@ int TakeSettings() {
     int changes = 0;
     KeepChanged(d.smtpserver, s.server, changes);
     KeepChanged(d.smtpuser, s.user, changes);
-    KeepChanged(d.smtpfrom, s.from, changes);
-    KeepChanged(d.smtpsubject, s.subject, changes);
-    KeepChanged(d.smtpcomment, s.body, changes);
+    KeepChangedTemplate(d.smtpfrom, ShownFrom(d).trimmed(), s.from, changes);
+    KeepChangedTemplate(d.smtpsubject, ShownSubject(d).trimmed(), s.subject, changes);
+    KeepChangedTemplate(d.smtpcomment, WithCrLf(ShownBody(d)), s.body, changes);
     // A stored 0 is the encryption's own port, which the window shows.
     const int storedPort = d.smtpport != 0 ? d.smtpport : PortOfSecurity(d.smtpssl);
     if (s.port != storedPort) KeepChanged(d.smtpport, qint32(s.port), changes);
@@ -267,7 +273,6 @@ void OpenEmailDocumentsWindow(const Credentials& credentials, int owner) {
     case FramedOpening::Reopened: break;
     case FramedOpening::Created: BuildEmailWindow(); break;
     }
-    ApplyDefaultTemplates();
     FillEmailControls();
     FillEmailRecipientList();
     ShowFramedWindow(kEmailDocumentsWindow);

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -90,12 +91,13 @@ public:
     }
 };
 
-// A list, text or scroll area that has the keys is ringed in the highlight
-// colour, as a focused button is: the style marks only a current row, which
-// a list entered without a choice does not have, and a text nothing at all.
+// A list, text, scroll area or drop-down that has the keys is ringed in the
+// highlight colour, as a focused button is: the style marks only a current
+// row, which a list entered without a choice does not have, and a text or a
+// closed drop-down nothing at all.
 class KeyRing : public QWidget {
 public:
-    explicit KeyRing(QAbstractScrollArea* area) : QWidget(area) {
+    explicit KeyRing(QWidget* area) : QWidget(area) {
         setObjectName(QStringLiteral("tkKeyRing"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -122,9 +124,16 @@ private:
     }
 };
 
+// An editable drop-down shows its caret instead.
+bool TakesARing(QWidget* widget) {
+    if (qobject_cast<QAbstractScrollArea*>(widget)) return true;
+    const auto* dropDown = qobject_cast<QComboBox*>(widget);
+    return dropDown != nullptr && !dropDown->isEditable();
+}
+
 void RingKeys(QWidget* widget, bool on) {
-    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
-    if (area == nullptr || ControlOf(area) < 0) return;
+    QWidget* area = widget;
+    if (area == nullptr || !TakesARing(area) || ControlOf(area) < 0) return;
     // By its name: a class without its own meta-object would match any child.
     QWidget* ring = area->findChild<QWidget*>(QStringLiteral("tkKeyRing"), Qt::FindDirectChildrenOnly);
     if (on && ring == nullptr) ring = new KeyRing(area);  // goes with the area
@@ -138,6 +147,10 @@ void RingKeys(QWidget* widget, bool on) {
 void OnFocusChanged(QWidget* old, QWidget* now) {
     RingKeys(old, false);
     RingKeys(now, true);
+    // The style marks a focused button, box or slider only after Tab in its
+    // window; the keys put on a window's first entry at its opening, or
+    // moved by a click, must show as well.
+    if (now != nullptr) now->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     const Qt::FocusReason reason = lastFocusReason;
     lastFocusReason = Qt::OtherFocusReason;
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;

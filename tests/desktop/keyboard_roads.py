@@ -1101,13 +1101,6 @@ def road_sweep_f6_keys_land_where_the_caret_or_the_ring_shows(desk):
            f"the statement chosen and Zulu after it: {sent[-2:]}")
     expect(not faults, "; ".join(faults))
     program.stop()
-# Known gaps, reported by the sweep without failing it: a window that opens
-# on a drop-down, whose focus the ring reader does not find, and Ok in the
-# windows that write the school's record, which can send it unchanged after
-# other windows of the sweep were opened and left with Escape (each alone
-# sends nothing: tests/handlers/unchanged_ok_test.cpp).
-RING_UNREAD = {"TextSectionEditor", "SubjectTexts", "SectionSubject", "LegacyPastReports"}
-SENDS_AFTER_OTHERS = {"SchoolDetails", "AiSettings", "AiActions", "FontsAndColours", "FormatAndPage", "Grades"}
 
 
 def road_every_window_opens_again_on_its_first_entry(desk):
@@ -1121,7 +1114,7 @@ def road_every_window_opens_again_on_its_first_entry(desk):
     try:
         names = opener.ask("list").split()[1:]
         rng, chosen = sweep_sample(names)
-        problems, gaps = [], []
+        problems = []
         for name in chosen:
             opener.ask("reset")
             first = opener.open(name)
@@ -1137,8 +1130,7 @@ def road_every_window_opens_again_on_its_first_entry(desk):
                 problems.append(f"{name}: opened again on {again['kind']} {again['control']} after {tabs} Tab, "
                                 f"first on {first['kind']} {first['control']}")
             elif again["kind"] != "none" and not came(lambda: ring_shown(desk, *again["rect"], again["colour"]), 5):
-                (gaps if name in RING_UNREAD else problems).append(
-                    f"{name}: no ring around {again['kind']} {again['control']} at {again['rect']}")
+                problems.append(f"{name}: no ring around {again['kind']} {again['control']} at {again['rect']}")
             before_pages, before_sent = len(opened(record)), len(opener.requests())
             key(desk, "Return")
             settle(1.5)
@@ -1146,9 +1138,7 @@ def road_every_window_opens_again_on_its_first_entry(desk):
                 problems.append(f"{name}: Return opened {opened(record)[before_pages:]}")
             sent = opener.requests()[before_sent:]
             if sent:
-                (gaps if name in SENDS_AFTER_OTHERS else problems).append(f"{name}: Return sent {sent}")
-        if gaps:
-            print("  known gaps: " + "; ".join(gaps), flush=True)
+                problems.append(f"{name}: Return sent {sent}")
         expect(not problems, "; ".join(problems))
     finally:
         opener.stop()

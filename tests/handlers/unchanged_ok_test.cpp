@@ -95,3 +95,46 @@ TEST_F(SchoolDetailsOk, SendsEachChangeOnce) {
 }
 
 }  // namespace qm::unchanged_ok_test
+
+namespace qm::unchanged_ok_test {
+
+// Every other window opened and closed first, as an administrator goes about
+// the school's settings: a window that fills in a default or keeps a copy
+// for Cancel must leave the school's record as the service holds it, so a
+// school-record window's Ok afterwards still sends nothing.
+struct UnchangedOkAfterOthers : dispatched_windows_test::ClosingWindowsAtHome {
+    static void CloseAllButTheMainWindow() {
+        for (int w = kLastProgramWindow; w >= 1; --w) {
+            if (w == kMainWindow || !tk::WindowVisible(w)) continue;
+            tk::Event close;
+            close.kind = tk::kEventClose;
+            close.window = w;
+            tk::QueueEvent(close);
+            Serve();
+        }
+    }
+};
+
+TEST_F(UnchangedOkAfterOthers, OkAfterAnyOtherWindowSendsNothing) {
+    for (const OpenedWindow& record : SchoolRecordWindows()) {
+        for (const OpenedWindow& other : kEveryWindow) {
+            if (std::string(other.name) == record.name) continue;
+            SCOPED_TRACE(std::string(record.name) + " after " + other.name);
+            other.open();
+            Serve();
+            CloseAllButTheMainWindow();
+            record.open();
+            Serve();
+            ASSERT_TRUE(tk::WindowVisible(record.window));
+            const int ok = UnchangedOk::OkOf(record.window);
+            ASSERT_GE(ok, 0);
+            hub->ClearLog();
+            Click(ok);
+            EXPECT_FALSE(tk::WindowVisible(record.window)) << "Ok left it open";
+            EXPECT_TRUE(Sent("updatedetails").empty()) << "Ok sent the school's record unchanged";
+            CloseAllButTheMainWindow();
+        }
+    }
+}
+
+}  // namespace qm::unchanged_ok_test

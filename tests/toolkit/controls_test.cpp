@@ -438,3 +438,33 @@ TEST_F(ExampleWindow, AViewWithTheKeysShowsItsFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever takes the keys shows that it has them, by a caret, a ring or the
+// style's own focus mark: the control drawn with the keys differs from the
+// control drawn without them. Kinds that never take keys are passed over.
+TEST_F(ExampleWindow, EveryControlWithTheKeysLooksIt) {
+    const int controls[] = {cLink,   cButton,   cImageButton, cRadioA, cCheck, cField,     cEditor,
+                            cSpin,   cSlider,   cDropDown,    cCombo,  cList,  cMultiList, cTree,
+                            cTabs,   cScrollArea, cScrollBar, cCanvas, cPicture, cSwatch};
+    const auto look = [this](int control) {
+        QCoreApplication::processEvents();
+        return widget(control)->grab().toImage();
+    };
+    for (const int control : controls) {
+        SCOPED_TRACE(control);
+        QWidget* view = widget(control);
+        if (view->focusPolicy() == Qt::NoFocus || !view->isEnabled()) continue;
+        SetFocus(control == cField ? cEditor : cField);
+        const QImage without = look(control);
+        SetFocus(control);
+        if (!view->hasFocus() && !view->isAncestorOf(QApplication::focusWidget())) continue;
+        EXPECT_NE(look(control), without) << "takes the keys without showing it";
+        if (control == cDropDown || control == cCheck)
+            window->grab().save(qm_test::BinaryPath(QStringLiteral("/focused_%1.png").arg(control)));
+    }
+    Drain();
+}
+
+}  // namespace
