@@ -293,8 +293,12 @@ void QueueWindowEvent(int window, int kind) {
 }  // namespace
 
 void TkWindow::closeEvent(QCloseEvent* event) {
-    // The program decides: a close box only asks.
+    // The program decides: a close box only asks. In a window with a Cancel
+    // button it is that button, as Escape is: closed otherwise, a settings
+    // window would keep what was typed there unsent, for the next Ok of
+    // another window to send.
     event->ignore();
+    if (ClickCancelButton(number_)) return;
     QueueWindowEvent(number_, kEventClose);
 }
 

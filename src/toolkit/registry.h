@@ -74,6 +74,10 @@ int ModifierFlags(Qt::KeyboardModifiers mods);
 // True while a bound callback runs (waits are refused then).
 bool InCallback();
 
+// Clicks the window's Cancel button (the one marked as Escape's answer, else
+// the one captioned "Cancel") when it is shown and enabled; false when none.
+bool ClickCancelButton(int window);
+
 // Shortcut matching for a key press aimed at `receiver`; true when the press
 // was taken by a window's shortcut table (shortcuts.cpp).
 bool HandleShortcutKey(QObject* receiver, QKeyEvent* event);

@@ -126,14 +126,7 @@ QAbstractButton* FindButton(int window, Test test) {
 }
 
 bool CancelWindow(QWidget* widget, int window) {
-    QAbstractButton* cancel =
-        FindButton(window, [](const detail::ControlRecord& r) { return r.widget->property("tkCancel").toBool(); });
-    if (cancel == nullptr)
-        cancel = FindButton(window, [](const detail::ControlRecord& r) { return r.caption == QLatin1String("Cancel"); });
-    if (cancel) {
-        cancel->click();
-        return true;
-    }
+    if (detail::ClickCancelButton(window)) return true;
     // Only a window with an owner is a dialog; the main and sign-in windows stay.
     if (!widget->isWindow() || widget->parentWidget() == nullptr) return false;
     widget->close();  // the window's close request, as from its close box
@@ -178,6 +171,16 @@ bool HandleTableKey(int window, const QKeyEvent* event) {
 }  // namespace
 
 namespace detail {
+
+bool ClickCancelButton(int window) {
+    QAbstractButton* cancel =
+        FindButton(window, [](const ControlRecord& r) { return r.widget->property("tkCancel").toBool(); });
+    if (cancel == nullptr)
+        cancel = FindButton(window, [](const ControlRecord& r) { return r.caption == QLatin1String("Cancel"); });
+    if (cancel == nullptr) return false;
+    cancel->click();
+    return true;
+}
 
 // Seen once for each widget a key press climbs through, from the focused
 // control up to its window.

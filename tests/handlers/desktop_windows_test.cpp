@@ -122,7 +122,13 @@ struct DesktopWindows : ClosingWindows {
             for (const OpenedWindow& opened : kEveryWindow) names += std::string(" ") + opened.name;
             Answer(names);
         } else if (command == "reset") {
-            // The main window stays: it owns the others, as in the program.
+            // Closed by their close boxes first, as a user can close them,
+            // then freed; the main window stays: it owns the others.
+            for (int w = kLastProgramWindow; w >= 1; --w) {
+                if (w == kMainWindow || !tk::WindowVisible(w)) continue;
+                tk::detail::WindowWidget(w)->close();
+                Serve();
+            }
             for (int w = 1; w <= kLastProgramWindow; ++w)
                 if (w != kMainWindow) tk::CloseWindow(w);
             Serve();

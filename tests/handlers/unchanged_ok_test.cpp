@@ -15,6 +15,7 @@
 #include "every_window.h"
 #include "window_openers.h"
 #include "admin/school_details_window.h"
+#include "support/window_keys.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 
@@ -98,18 +99,17 @@ TEST_F(SchoolDetailsOk, SendsEachChangeOnce) {
 
 namespace qm::unchanged_ok_test {
 
-// Every other window opened and closed first, as an administrator goes about
-// the school's settings: a window that fills in a default or keeps a copy
-// for Cancel must leave the school's record as the service holds it, so a
-// school-record window's Ok afterwards still sends nothing.
+// Every other window opened, Return pressed there (a newline in a text, or
+// its default button) and closed by its close box, as an administrator goes
+// about the school's settings: what a window fills in or follows as it is
+// typed must leave the school's record as the service holds it unless it was
+// kept, so a school-record window's Ok afterwards still sends nothing.
 struct UnchangedOkAfterOthers : dispatched_windows_test::ClosingWindowsAtHome {
+    // By their close boxes, the last opened first.
     static void CloseAllButTheMainWindow() {
         for (int w = kLastProgramWindow; w >= 1; --w) {
             if (w == kMainWindow || !tk::WindowVisible(w)) continue;
-            tk::Event close;
-            close.kind = tk::kEventClose;
-            close.window = w;
-            tk::QueueEvent(close);
+            tk::detail::WindowWidget(w)->close();
             Serve();
         }
     }
@@ -121,6 +121,10 @@ TEST_F(UnchangedOkAfterOthers, OkAfterAnyOtherWindowSendsNothing) {
             if (std::string(other.name) == record.name) continue;
             SCOPED_TRACE(std::string(record.name) + " after " + other.name);
             other.open();
+            Serve();
+            // Return as the window opened: its default button, if any.
+            QCoreApplication::processEvents();
+            test::PressKeyInActiveWindow(Qt::Key_Return);
             Serve();
             CloseAllButTheMainWindow();
             record.open();
