@@ -102,6 +102,10 @@ void DispatchMainEvent(const tk::Event& event) {
         e.eventTimerNumber = event.timer;
         OnTimer(event.timer);
         break;
+    case tk::kEventActivate:
+    case tk::kEventDeactivate:
+        if (event.window == kMainWindow) FollowMainWindowKeys();
+        break;
     default:
         break;  // repaint, move, activate and the like are consumed
     }

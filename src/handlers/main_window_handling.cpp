@@ -10,6 +10,7 @@
 #include "editor/pupil_list.h"
 #include "editor/text_insertion.h"
 #include "handlers/session_commands_state.h"
+#include "handlers/statement_list_canvas.h"
 #include "handlers/toolbar_commands.h"
 #include "model/editor_choices_state.h"
 #include "model/page_items.h"
@@ -267,6 +268,11 @@ void MoveKeyArea(int step) {
     const int next = (at + step + 3) % 3;
     if (next != 1) tk::SetFocus(areas[next]);
     else BackToText();
+}
+
+void FollowMainWindowKeys() {
+    if (PageItem* text = ActiveTextItem()) text->drawn = 0;
+    if (tk::FocusedControl(kMainWindow) == kStatementCanvas) DrawStatementListAt(0, 0);
 }
 
 void TakeToolbarKeys() {

@@ -25,6 +25,10 @@ void TakeToolbarKeys();
 // page's text with the caret and the statement list.
 void MoveKeyArea(int step);
 
+// The main window turned active or inactive: the page's caret and the
+// statement list's choice show only while the window takes the keys.
+void FollowMainWindowKeys();
+
 // What a splitter (2, 6 or 41) holds is laid out again when its divider
 // moves or the window resizes it; other numbers do nothing.
 void ArrangeSplitterPanes(int splitter);

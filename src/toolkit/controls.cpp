@@ -1049,7 +1049,8 @@ void SetFocus(int n) {
 
 bool HoldsKeys(int n) {
     const QWidget* widget = detail::ControlWidget(n);
-    return widget != nullptr && widget->isVisible() && widget->window()->focusWidget() == widget;
+    return widget != nullptr && widget->isVisible() && widget->window()->focusWidget() == widget &&
+           widget->isActiveWindow();
 }
 
 int FocusedControl(int window) {

@@ -189,8 +189,8 @@ void SetBackColour(int n, quint32 bgr);
 void SetFocus(int n);
 // The control of window `window` that has the keyboard focus, -1 when none.
 int FocusedControl(int window);
-// True when control `n` itself is its window's keyboard focus: the next key
-// typed in that window goes to it.
+// True when control `n` itself is its window's keyboard focus and that window
+// is the active one: the next key typed goes to it.
 bool HoldsKeys(int n);
 
 // --- text fields and editors ---

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -99,6 +100,8 @@ protected:
         canvas = tk::AddDynamicCanvas({kWindow, 0, 0, 2100, 300, -1}, tk::kTakesKeys | tk::kShowsCaret);
         ASSERT_NE(canvas, 0);
         tk::ShowWindow(kWindow);
+        tk::ActivateWindow(kWindow);  // as the window the teacher types in
+        QCoreApplication::processEvents();
         tk::SetFocus(canvas);  // the text takes the keys: its caret shows
     }
     void TearDown() override {
@@ -174,8 +177,9 @@ TEST_F(EditorItemOnCanvas, LooksLikeTheEditorsPage) {
     EXPECT_EQ(EditorPixel(image, 2088, 120), kButtonColour);
 }
 
-// The caret shows only in the text that takes the window's next key: while
-// another part has them (the statement list after F6) it is not drawn, and
+// The caret shows only in the text that takes the next key: while another
+// part (the statement list after F6) or another window has them it is not
+// drawn, and
 // the text's drawing in a thread follows what the interface thread saw last.
 TEST_F(EditorItemOnCanvas, TheCaretShowsOnlyWhileTheTextHasTheKeys) {
     ASSERT_TRUE(tk::AddCanvas(74, {kWindow, 0, 400, 200, 100, -1}, tk::kTakesKeys));
@@ -193,6 +197,20 @@ TEST_F(EditorItemOnCanvas, TheCaretShowsOnlyWhileTheTextHasTheKeys) {
     drawing.join();
     EXPECT_FALSE(caretShown()) << "a drawing thread keeps it hidden";
     tk::SetFocus(canvas);
+    DrawPageItem(item);
+    EXPECT_TRUE(caretShown());
+
+    // Another window in front takes the next key: no caret behind it.
+    constexpr int kDialog = 12;
+    ASSERT_TRUE(tk::OpenWindow(kDialog, 300, 200, u"Dialog"_s, 0, kWindow));
+    tk::ShowWindow(kDialog);
+    tk::ActivateWindow(kDialog);
+    QCoreApplication::processEvents();
+    DrawPageItem(item);
+    EXPECT_FALSE(caretShown()) << "drawn while another window has the keys";
+    tk::CloseWindow(kDialog);
+    tk::ActivateWindow(kWindow);
+    QCoreApplication::processEvents();
     DrawPageItem(item);
     EXPECT_TRUE(caretShown());
 }

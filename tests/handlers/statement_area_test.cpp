@@ -438,6 +438,8 @@ TEST_F(StatementArea, TheKeysChooseAStatementAndReturnPutsItInAtTheCaret) {
     item->text.clear();
     item->caret = item->selectionStart = item->selectionEnd = 0;
     const int page = WidgetOf(*item).gadget;
+    tk::ActivateWindow(kMainWindow);  // the keys are the main window's
+    QCoreApplication::processEvents();
     tk::SetFocus(page);
     QWidget* list = Widget(kStatementCanvas);
     const auto strike = [&](Qt::Key key) {
