@@ -10,7 +10,9 @@
 #
 # Sized to the machine:
 # - how many executables run at once comes from its cores and its memory
-#   (QM_SHUFFLE_JOBS overrides), the largest first;
+#   (QM_SHUFFLE_JOBS overrides), the largest first; on four cores or fewer
+#   twice as many as cores, as the tests leave a core idle while they wait
+#   for the stand-in;
 # - a machine of more than four cores runs each executable in order, then
 #   shuffled with each of three seeds, each shuffled run limited by the
 #   executable's own in-order time (three times it, two minutes at least);
@@ -47,7 +49,9 @@ export QM_SHUFFLE_INORDER=$inorder QM_SHUFFLE_COSTS=${QM_SHUFFLE_COSTS:-}
 mem_gib=$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)
 by_memory=$((mem_gib * 2 / 3 / 2))
 ((by_memory >= 1)) || by_memory=1
-jobs=${QM_SHUFFLE_JOBS:-$((cores < by_memory ? cores : by_memory))}
+wanted=$cores
+((cores > 4)) || wanted=$((cores * 2))
+jobs=${QM_SHUFFLE_JOBS:-$((wanted < by_memory ? wanted : by_memory))}
 export QM_SHUFFLE_TIMEOUT=${QM_SHUFFLE_TIMEOUT:-40m}
 logs="$build/shuffled"
 rm -rf "$logs"
