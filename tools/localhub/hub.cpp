@@ -60,6 +60,22 @@ std::time_t ParseTime(const std::string& text) {
     return timegm(&tm);
 }
 
+// The listener's workers, counting the connections handed to them (one task
+// each, kept while the client keeps the connection open).
+class CountingQueue : public httplib::TaskQueue {
+public:
+    explicit CountingQueue(std::atomic<int>& accepted) : accepted_(accepted) {}
+    void enqueue(std::function<void()> task) override {
+        ++accepted_;
+        pool_.enqueue(std::move(task));
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    std::atomic<int>& accepted_;
+    httplib::ThreadPool pool_{CPPHTTPLIB_THREAD_POOL_COUNT};
+};
+
 // The listen loop starts on its own thread; until it runs, stop() would be lost.
 void WaitRunning(httplib::Server& server) {
     for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -147,6 +163,13 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
     listener.server = std::make_unique<httplib::Server>();
     httplib::Server& server = *listener.server;
     server.set_payload_max_length(64 * 1024 * 1024);
+    // As a web server in front of the service would: many requests over one
+    // connection, which closes after a few idle seconds.
+    server.set_keep_alive_max_count(100);
+    // A reply's header and body leave in two writes; over a kept connection
+    // Nagle would hold the body for the client's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
+    server.new_task_queue = [this] { return new CountingQueue(connectionsAccepted_); };
     const std::string name = listener.name;
     server.Post(R"(/live/([A-Za-z0-9_]+))", [this, name](const httplib::Request& req, httplib::Response& res) {
         const std::string command = ToLower(req.matches[1].str());
@@ -359,6 +382,9 @@ void Hub::StartControl() {
         if (!ParseObject(req.body, doc)) return json(res, StatusReply("Invalid request."));
         ReverseMemberOrder(MemberInt(doc, "reverse") != 0);
         json(res, StatusReply("ok"));
+    });
+    c.Get("/__standin/connections", [this, json](const httplib::Request&, httplib::Response& res) {
+        json(res, "{\"status\":\"ok\",\"accepted\":" + std::to_string(ConnectionsAccepted()) + "}");
     });
     c.Post("/__standin/log/clear", [this, json](const httplib::Request&, httplib::Response& res) {
         ClearLog();
