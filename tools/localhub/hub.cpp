@@ -7,7 +7,13 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -75,6 +81,31 @@ private:
     std::atomic<int>& accepted_;
     httplib::ThreadPool pool_{CPPHTTPLIB_THREAD_POOL_COUNT};
 };
+
+int LocalPort(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
+// Ends the connections clients hold open to `port` once its listener has
+// stopped: its worker waits on an idle one for the whole keep-alive time,
+// and so would the stop. Only shut down, never closed: the worker closes it.
+void EndConnectionsTo(int port) {
+    DIR* folder = opendir("/proc/self/fd");
+    if (folder == nullptr) return;
+    while (const dirent* entry = readdir(folder)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd <= 2) continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t length = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || LocalPort(local) != port) continue;
+        length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;  // the listening socket
+        shutdown(fd, SHUT_RDWR);
+    }
+    closedir(folder);
+}
 
 // The listen loop starts on its own thread; until it runs, stop() would be lost.
 void WaitRunning(httplib::Server& server) {
@@ -291,6 +322,7 @@ bool Hub::SetListener(const std::string& host, bool up) {
     if (running == up) return true;
     if (!up) {
         listener->server->stop();
+        EndConnectionsTo(listener->port);
         if (listener->thread.joinable()) listener->thread.join();
         return true;
     }
@@ -422,9 +454,11 @@ void Hub::Stop() {
     for (Listener* l : {primary_.get(), secondary_.get()}) {
         if (!l || !l->server) continue;
         l->server->stop();
+        EndConnectionsTo(l->port);
         if (l->thread.joinable()) l->thread.join();
     }
     if (ai_) ai_->stop();
+    if (ai_) EndConnectionsTo(aiPort_);
     if (aiThread_.joinable()) aiThread_.join();
     if (control_) control_->stop();
     if (controlThread_.joinable() && controlThread_.get_id() != std::this_thread::get_id()) controlThread_.join();
