@@ -15,6 +15,8 @@ namespace tk {
 struct KeptEasy {
     CURLM* multi = nullptr;  // its connection cache is what is kept
     CURL* easy = nullptr;
+    // The extra CA file its connections and TLS sessions were verified with.
+    QByteArray caFile;
 };
 
 namespace {
@@ -27,7 +29,7 @@ constexpr long kConnectionsPerHandle = 1;
 std::mutex keptMutex;
 std::vector<KeptEasy*> keptIdle;
 
-// DNS answers and TLS sessions are shared by every handle; connections are
+// DNS answers are shared by every handle; connections and TLS sessions are
 // not shared between threads, only handed on with their handle.
 std::array<std::mutex, CURL_LOCK_DATA_LAST> shareMutexes;
 
@@ -45,7 +47,6 @@ CURLSH* SharedCaches() {
         Curl().share_setopt(s, CURLSHOPT_LOCKFUNC, &LockShare);
         Curl().share_setopt(s, CURLSHOPT_UNLOCKFUNC, &UnlockShare);
         Curl().share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        Curl().share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         return s;
     }();
     return share;
@@ -239,6 +240,10 @@ void SetUpEasy(CURL* e, const EasyOptions& options, EasyState& state) {
     // Certificates and host names are always checked; plain http is the caller's choice.
     Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Each connection builds its trusted store anew, as when every transfer
+    // had handles of its own: a store cached by a kept handle would keep an
+    // extra CA file no longer named.
+    Curl().easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     state.caFile = ExtraCaFile();
     if (!state.caFile.isEmpty()) {
         Curl().easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
@@ -269,6 +274,12 @@ KeptEasy* TakeKeptEasy(const EasyOptions& options, EasyState& state) {
             keptIdle.pop_back();
         }
     }
+    // A connection verified against other certificates than those trusted
+    // now is not used again.
+    if (kept != nullptr && kept->caFile != ExtraCaFile()) {
+        FreeKept(kept);
+        kept = nullptr;
+    }
     if (kept == nullptr) {
         kept = new (std::nothrow) KeptEasy;
         if (kept == nullptr) return nullptr;
@@ -281,6 +292,7 @@ KeptEasy* TakeKeptEasy(const EasyOptions& options, EasyState& state) {
         Curl().multi_setopt(kept->multi, CURLMOPT_MAXCONNECTS, kConnectionsPerHandle);
     }
     SetUpEasy(kept->easy, options, state);
+    kept->caFile = state.caFile;
     if (CURLSH* share = SharedCaches()) Curl().easy_setopt(kept->easy, CURLOPT_SHARE, share);
     return kept;
 }
@@ -303,7 +315,10 @@ int PerformKept(KeptEasy* kept) {
             result = message->data.result;
             done = true;
         }
-        if (!done && running == 0) break;
+        if (!done && running == 0) {
+            result = CURLE_GOT_NOTHING;  // ended without a word: taken as failed
+            break;
+        }
         // As curl_easy_perform waits: callbacks (the stall rule) still run each second.
         if (!done) Curl().multi_poll(kept->multi, nullptr, 0, 1000, nullptr);
     }
@@ -326,6 +341,15 @@ void GiveBackKeptEasy(KeptEasy* kept) {
         }
     }
     FreeKept(kept);
+}
+
+void CloseKeptConnections() {
+    std::vector<KeptEasy*> idle;
+    {
+        std::lock_guard lock(keptMutex);
+        idle.swap(keptIdle);
+    }
+    for (KeptEasy* kept : idle) FreeKept(kept);
 }
 
 void SetRequestBody(void* easy, RequestBody& body) {

@@ -100,6 +100,8 @@ void* KeptEasyHandle(KeptEasy* kept);  // its CURL*
 // Runs the transfer to its end, as curl_easy_perform would (a CURLcode).
 int PerformKept(KeptEasy* kept);
 void GiveBackKeptEasy(KeptEasy* kept);
+// Closes the connections idle handles keep open.
+void CloseKeptConnections();
 
 // A POST body read by libcurl as it sends it, so that what left is known.
 struct RequestBody {
