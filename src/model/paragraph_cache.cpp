@@ -110,7 +110,7 @@ struct CacheWrite {
 // A report set's thousands of files go faster side by side; a pupil's few
 // are written before threads would have started, unless a status bar counts
 // them down: in turn, each file's tick waits for the bar to be drawn.
-constexpr int kCacheWriters = 8;
+constexpr int kCacheWriters = 4;
 constexpr size_t kWritesSideBySide = 64;
 
 // The progress count after `files` files: 99, 98, ... 0, 99, ...
