@@ -1,7 +1,8 @@
 #pragma once
 
-// Requests run on short-lived worker threads while the user-interface thread
-// pumps events. The caller owns the record and keeps it alive until `done`.
+// Requests run on short-lived worker threads, or one after another on a kept
+// worker, while the user-interface thread pumps events. The caller owns the
+// record and keeps it alive until `done`.
 
 #include <QByteArray>
 #include <QString>
