@@ -7,6 +7,7 @@
 #include "bench_report_set.h"
 #include "bench_support.h"
 #include "model/content_state.h"
+#include "model/paragraph_cache.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "sync/pupil_document.h"
@@ -74,6 +75,34 @@ void BM_DownloadParagraphsOfAReportSet(benchmark::State& state) {
         state.SkipWithError("the cache was not written");
 }
 BENCHMARK(BM_DownloadParagraphsOfAReportSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The cache-writing part of the download alone: every paragraph of the set
+// written again to its own file, over the files of the last run.
+void BM_WriteParagraphCacheOfAReportSet(benchmark::State& state) {
+    BenchSet& set = Set();
+    if (!set.ready) {
+        state.SkipWithError(set.error.c_str());
+        return;
+    }
+    set.Clear();
+    if (qm::DownloadParagraphs(qm::Credentials{kParagraphDownloadsLogin, kParagraphDownloadsPassword}, kParagraphDownloadsReport, 0).count != kParagraphDownloadsPupils * kParagraphSubjects) {
+        state.SkipWithError("the paragraphs did not all arrive");
+        return;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A changed text, so each file is written rather than found unchanged.
+        ++round;
+        for (qm::ParagraphRecord& p : qm::reportContent.paragraphMap) {
+            p.cached = 0;
+            p.words = round;
+        }
+        state.ResumeTiming();
+        qm::SaveParagraphCache(0);
+    }
+}
+BENCHMARK(BM_WriteParagraphCacheOfAReportSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DownloadDocumentOfOnePupil(benchmark::State& state) {
     BenchSet& set = Set();

@@ -213,6 +213,7 @@ Outcome FirstTransportAttempt(const Call& call) {
     request.userAgent = kFirstUserAgent;
     request.synchronous = call.binary;
     request.maxReplyBytes = call.maxReplyBytes;
+    request.repeatable = !call.write;
     const HttpHandleOwner owner{tk::HttpStart(request)};
     const tk::HttpHandle handle = owner.handle;
     if (handle == 0) {
@@ -402,10 +403,12 @@ QString CurlErrorText(CURLcode code) {
 }
 
 struct CurlHandles {
+    tk::KeptEasy* kept = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    tk::RequestBody body;
     ~CurlHandles() {
-        if (easy) tk::Curl().easy_cleanup(easy);
+        tk::GiveBackKeptEasy(kept);
         if (headers) tk::Curl().slist_free_all(headers);
     }
 };
@@ -454,7 +457,8 @@ Outcome SecondTransportAttempt(Call& call) {
     // the user's choice.
     tk::EasyState easyState;
     CurlHandles handles;
-    handles.easy = static_cast<CURL*>(tk::NewEasyHandle(options, easyState));
+    handles.kept = tk::TakeKeptEasy(options, easyState);
+    if (handles.kept != nullptr) handles.easy = static_cast<CURL*>(tk::KeptEasyHandle(handles.kept));
     if (handles.easy == nullptr) {
         record.error = QStringLiteral(
             "Unable to start cURL, you should (re)install LibCurl and/or restart your computer.");
@@ -476,8 +480,9 @@ Outcome SecondTransportAttempt(Call& call) {
     tk::Curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // decode what arrives compressed
     if (handles.headers) tk::Curl().easy_setopt(e, CURLOPT_HTTPHEADER, handles.headers);
     if (!call.body.isEmpty()) {
-        tk::Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
-        tk::Curl().easy_setopt(e, CURLOPT_COPYPOSTFIELDS, call.body.constData());
+        handles.body.bytes = call.body;
+        handles.body.repeatable = !call.write;
+        tk::SetRequestBody(e, handles.body);
     }
     buffers.limit = call.maxReplyBytes;
     // A length announced over the limit ends the transfer before any body.
@@ -493,7 +498,7 @@ Outcome SecondTransportAttempt(Call& call) {
     tk::Curl().easy_setopt(e, CURLOPT_XFERINFODATA, &watch);
 
     tk::SleepMs(transportSettings.curlStartDelayMs);
-    const CURLcode result = tk::Curl().easy_perform(e);
+    const auto result = CURLcode(tk::PerformKept(handles.kept));
     long requestSize = 0;
     tk::Curl().easy_getinfo(e, CURLINFO_REQUEST_SIZE, &requestSize);
     out.reached = requestSize > 0;

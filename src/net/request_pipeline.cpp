@@ -50,7 +50,11 @@ RequestOutcome RunServerRequest(const QString& command, const QString& body, con
     record.lane = options.lane;
     record.resend = options.resend;
     if (!options.progressLine.isEmpty()) ShowTransferProgress(options.progressLine, options.progressSteps, 1);
-    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
+    // The reserved lane runs one request at a time: saves go one after
+    // another from one worker, over its kept connection.
+    const RequestThread thread = options.lane == RequestLane::kReserved
+                                     ? StartOnKeptWorker(&ServerRequestThread, record)
+                                     : StartRequestThread(&ServerRequestThread, record);
     if (thread == 0) return Failed(RequestFailure::kNoThread, kCannotCreateRequestThread, false);
     WaitForRequest(record, thread, options.statusBar);
     return ReadRequestOutcome(record);

@@ -1,7 +1,8 @@
 #pragma once
 
-// Requests run on short-lived worker threads while the user-interface thread
-// pumps events. The caller owns the record and keeps it alive until `done`.
+// Requests run on short-lived worker threads, or one after another on a kept
+// worker, while the user-interface thread pumps events. The caller owns the
+// record and keeps it alive until `done`.
 
 #include <QByteArray>
 #include <QString>
@@ -66,7 +67,17 @@ using RequestThread = quint64;  // 0 = not started
 // flag, enables the Cancel button, sets done to 0 and starts the procedure.
 RequestThread StartRequestThread(RequestProcedure procedure, RequestRecord& record);
 
-// Waits up to 250 ms for the thread, then pumps events in slices of sliceMs
+// The handle of a request given to the kept worker.
+inline constexpr RequestThread kKeptWorker = ~RequestThread(0);
+
+// As StartRequestThread, but the procedure runs on a worker kept for the
+// rest of the process, one request after another in the order given: a queue
+// of requests pays for no thread each, and the worker's transfers go over the
+// connection its last one left open. Returns kKeptWorker, or 0 when the
+// worker could not be started.
+RequestThread StartOnKeptWorker(RequestProcedure procedure, RequestRecord& record);
+
+// Waits up to 250 ms for the thread (or the kept worker's request), then pumps events in slices of sliceMs
 // until done, at least once, showing the step count modulo 100 as progress in
 // the first field of `statusBar` when that bar exists. A slice ends as soon
 // as the request does; one that starts after it handles what is pending and

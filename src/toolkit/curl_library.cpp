@@ -32,6 +32,8 @@ bool FillCurl(void* curl, void* ssl, CurlLibrary& c) {
     return FindCurlFunction(curl, "curl_global_init", c.global_init) && FindCurlFunction(curl, "curl_easy_init", c.easy_init) &&
            FindCurlFunction(curl, "curl_easy_setopt", c.easy_setopt) && FindCurlFunction(curl, "curl_easy_perform", c.easy_perform) &&
            FindCurlFunction(curl, "curl_easy_getinfo", c.easy_getinfo) && FindCurlFunction(curl, "curl_easy_cleanup", c.easy_cleanup) &&
+           FindCurlFunction(curl, "curl_easy_reset", c.easy_reset) && FindCurlFunction(curl, "curl_multi_setopt", c.multi_setopt) &&
+           FindCurlFunction(curl, "curl_share_init", c.share_init) && FindCurlFunction(curl, "curl_share_setopt", c.share_setopt) &&
            FindCurlFunction(curl, "curl_easy_strerror", c.easy_strerror) && FindCurlFunction(curl, "curl_multi_init", c.multi_init) &&
            FindCurlFunction(curl, "curl_multi_add_handle", c.multi_add_handle) &&
            FindCurlFunction(curl, "curl_multi_remove_handle", c.multi_remove_handle) &&

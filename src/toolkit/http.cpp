@@ -2,21 +2,91 @@
 
 #include "toolkit/curl_library.h"
 
+#include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace tk {
 
+struct KeptEasy {
+    CURLM* multi = nullptr;  // its connection cache is what is kept
+    CURL* easy = nullptr;
+    // The extra CA file its connections and TLS sessions were verified with.
+    QByteArray caFile;
+};
+
 namespace {
+
+// Idle handles kept, each with at most one open connection: enough for the
+// few lanes that run at once, few enough not to hold a server's threads.
+constexpr size_t kKeptIdle = 4;
+constexpr long kConnectionsPerHandle = 1;
+
+std::mutex keptMutex;
+std::vector<KeptEasy*> keptIdle;
+
+// DNS answers are shared by every handle; connections and TLS sessions are
+// not shared between threads, only handed on with their handle.
+std::array<std::mutex, CURL_LOCK_DATA_LAST> shareMutexes;
+
+void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
+    shareMutexes[size_t(data) % shareMutexes.size()].lock();
+}
+
+void UnlockShare(CURL*, curl_lock_data data, void*) { shareMutexes[size_t(data) % shareMutexes.size()].unlock(); }
+
+// Made once, kept for the rest of the process, as the handles using it are.
+CURLSH* SharedCaches() {
+    static CURLSH* const share = [] {
+        CURLSH* s = Curl().share_init();
+        if (s == nullptr) return s;
+        Curl().share_setopt(s, CURLSHOPT_LOCKFUNC, &LockShare);
+        Curl().share_setopt(s, CURLSHOPT_UNLOCKFUNC, &UnlockShare);
+        Curl().share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        return s;
+    }();
+    return share;
+}
+
+void FreeKept(KeptEasy* kept) {
+    if (kept->easy) Curl().easy_cleanup(kept->easy);
+    if (kept->multi) Curl().multi_cleanup(kept->multi);
+    delete kept;
+}
+
+// libcurl sends a body again by itself when a kept connection closes before
+// any reply, which it takes for a connection closed while idle; a body that
+// left in part may have reached the server, so it is rewound only when it
+// may be repeated.
+size_t ReadBody(char* buffer, size_t size, size_t count, void* user) {
+    auto* body = static_cast<RequestBody*>(user);
+    const qint64 left = body->bytes.size() - body->sent;
+    const qint64 bytes = qMin<qint64>(left, qint64(size * count));
+    if (bytes <= 0) return 0;
+    memcpy(buffer, body->bytes.constData() + body->sent, size_t(bytes));
+    body->sent += bytes;
+    return size_t(bytes);
+}
+
+int SeekBody(void* user, curl_off_t offset, int origin) {
+    auto* body = static_cast<RequestBody*>(user);
+    if (origin != SEEK_SET || offset != 0) return CURL_SEEKFUNC_CANTSEEK;
+    if (body->sent > 0 && !body->repeatable) return CURL_SEEKFUNC_FAIL;
+    body->sent = 0;
+    return CURL_SEEKFUNC_OK;
+}
 
 struct Transfer {
     std::mutex mutex;
+    KeptEasy* kept = nullptr;
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     curl_slist* headers = nullptr;
-    QByteArray body;
+    RequestBody body;
     QByteArray reply;
     EasyState easyState;
     QString error;
@@ -27,8 +97,7 @@ struct Transfer {
 
     ~Transfer() {
         if (multi && easy) Curl().multi_remove_handle(multi, easy);
-        if (easy) Curl().easy_cleanup(easy);
-        if (multi) Curl().multi_cleanup(multi);
+        if (kept) GiveBackKeptEasy(kept);
         if (headers) Curl().slist_free_all(headers);
     }
 };
@@ -127,10 +196,9 @@ bool Configure(Transfer* t, const HttpRequest& request) {
     }
     if (t->headers) Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     if (!request.body.isEmpty()) {
-        t->body = request.body;
-        Curl().easy_setopt(e, CURLOPT_POST, 1L);
-        Curl().easy_setopt(e, CURLOPT_POSTFIELDS, t->body.constData());
-        Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->body.size()));
+        t->body.bytes = request.body;
+        t->body.repeatable = request.repeatable;
+        SetRequestBody(e, t->body);
     }
     return Curl().multi_add_handle(t->multi, e) == CURLM_OK;
 }
@@ -162,10 +230,9 @@ void Step(Transfer* t, int waitMs) {
 
 }  // namespace
 
-void* NewEasyHandle(const EasyOptions& options, EasyState& state) {
-    if (OpenCurl() == nullptr) return nullptr;
-    CURL* e = Curl().easy_init();
-    if (e == nullptr) return nullptr;
+namespace {
+
+void SetUpEasy(CURL* e, const EasyOptions& options, EasyState& state) {
     Curl().easy_setopt(e, CURLOPT_URL, options.url.constData());
     Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -173,6 +240,10 @@ void* NewEasyHandle(const EasyOptions& options, EasyState& state) {
     // Certificates and host names are always checked; plain http is the caller's choice.
     Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Each connection builds its trusted store anew, as when every transfer
+    // had handles of its own: a store cached by a kept handle would keep an
+    // extra CA file no longer named.
+    Curl().easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     state.caFile = ExtraCaFile();
     if (!state.caFile.isEmpty()) {
         Curl().easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
@@ -181,7 +252,115 @@ void* NewEasyHandle(const EasyOptions& options, EasyState& state) {
     SetProxy(e, options);
     Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
     Curl().easy_setopt(e, CURLOPT_HEADERDATA, &state);
+}
+
+}  // namespace
+
+void* NewEasyHandle(const EasyOptions& options, EasyState& state) {
+    if (OpenCurl() == nullptr) return nullptr;
+    CURL* e = Curl().easy_init();
+    if (e != nullptr) SetUpEasy(e, options, state);
     return e;
+}
+
+KeptEasy* TakeKeptEasy(const EasyOptions& options, EasyState& state) {
+    if (OpenCurl() == nullptr) return nullptr;
+    KeptEasy* kept = nullptr;
+    {
+        std::lock_guard lock(keptMutex);
+        if (!keptIdle.empty()) {
+            // The last given back: the likeliest to hold a live connection.
+            kept = keptIdle.back();
+            keptIdle.pop_back();
+        }
+    }
+    // A connection verified against other certificates than those trusted
+    // now is not used again.
+    if (kept != nullptr && kept->caFile != ExtraCaFile()) {
+        FreeKept(kept);
+        kept = nullptr;
+    }
+    if (kept == nullptr) {
+        kept = new (std::nothrow) KeptEasy;
+        if (kept == nullptr) return nullptr;
+        kept->multi = Curl().multi_init();
+        kept->easy = kept->multi ? Curl().easy_init() : nullptr;
+        if (kept->easy == nullptr) {
+            FreeKept(kept);
+            return nullptr;
+        }
+        Curl().multi_setopt(kept->multi, CURLMOPT_MAXCONNECTS, kConnectionsPerHandle);
+    }
+    SetUpEasy(kept->easy, options, state);
+    kept->caFile = state.caFile;
+    if (CURLSH* share = SharedCaches()) Curl().easy_setopt(kept->easy, CURLOPT_SHARE, share);
+    return kept;
+}
+
+void* KeptEasyHandle(KeptEasy* kept) { return kept->easy; }
+
+int PerformKept(KeptEasy* kept) {
+    if (Curl().multi_add_handle(kept->multi, kept->easy) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    bool done = false;
+    while (!done) {
+        int running = 0;
+        if (Curl().multi_perform(kept->multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* message = Curl().multi_info_read(kept->multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            result = message->data.result;
+            done = true;
+        }
+        if (!done && running == 0) {
+            result = CURLE_GOT_NOTHING;  // ended without a word: taken as failed
+            break;
+        }
+        // As curl_easy_perform waits: callbacks (the stall rule) still run each second.
+        if (!done) Curl().multi_poll(kept->multi, nullptr, 0, 1000, nullptr);
+    }
+    Curl().multi_remove_handle(kept->multi, kept->easy);
+    return result;
+}
+
+void GiveBackKeptEasy(KeptEasy* kept) {
+    if (kept == nullptr) return;
+    // Nothing of the finished transfer stays pointed at; the connection does.
+    Curl().easy_reset(kept->easy);
+    {
+        std::lock_guard lock(keptMutex);
+        if (keptIdle.size() < kKeptIdle) {
+            try {
+                keptIdle.push_back(kept);
+                return;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    FreeKept(kept);
+}
+
+void CloseKeptConnections() {
+    std::vector<KeptEasy*> idle;
+    {
+        std::lock_guard lock(keptMutex);
+        idle.swap(keptIdle);
+    }
+    for (KeptEasy* kept : idle) FreeKept(kept);
+}
+
+void SetRequestBody(void* easy, RequestBody& body) {
+    CURL* e = static_cast<CURL*>(easy);
+    body.sent = 0;
+    Curl().easy_setopt(e, CURLOPT_POST, 1L);
+    Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.bytes.size()));
+    Curl().easy_setopt(e, CURLOPT_READFUNCTION, &ReadBody);
+    Curl().easy_setopt(e, CURLOPT_READDATA, &body);
+    Curl().easy_setopt(e, CURLOPT_SEEKFUNCTION, &SeekBody);
+    Curl().easy_setopt(e, CURLOPT_SEEKDATA, &body);
 }
 
 QByteArray ExtraCaFile() { return qgetenv("QUILLMARK_CA_FILE"); }
@@ -192,9 +371,11 @@ HttpHandle HttpStart(const HttpRequest& request) {
     options.url = request.url.toUtf8();
     options.userAgent = request.userAgent.toUtf8();
     options.proxy = request.proxy;
-    transfer->easy = static_cast<CURL*>(NewEasyHandle(options, transfer->easyState));
-    if (transfer->easy != nullptr) transfer->multi = Curl().multi_init();
-    if (transfer->easy == nullptr || transfer->multi == nullptr || !Configure(transfer.get(), request)) return 0;
+    transfer->kept = TakeKeptEasy(options, transfer->easyState);
+    if (transfer->kept == nullptr) return 0;
+    transfer->easy = transfer->kept->easy;
+    transfer->multi = transfer->kept->multi;
+    if (!Configure(transfer.get(), request)) return 0;
     HttpHandle handle = 0;
     {
         std::lock_guard lock(tableMutex);

@@ -35,6 +35,10 @@ struct HttpRequest {
     // 0 = none. A reply that announces or reaches more bytes (after any
     // decompression) ends the transfer as failed before it is held whole.
     qint64 maxReplyBytes = 0;
+    // The body may go again on a fresh connection when a kept one turns out
+    // closed after part of it left. Off, such a transfer fails instead: a
+    // request that may have reached the server is not sent twice.
+    bool repeatable = false;
 };
 
 enum HttpState : int { kHttpRunning = 0, kHttpFinished = 1, kHttpFailed = 2, kHttpAborted = 3 };
@@ -82,6 +86,31 @@ struct EasyState {
 // A new easy handle (a CURL*) set up from `options`, its callbacks writing to
 // `state`; null when libcurl could not make one. Free with curl_easy_cleanup.
 void* NewEasyHandle(const EasyOptions& options, EasyState& state);
+
+// Kept connections: transfers take a handle from a small pool and give it
+// back, so the next request to the same host goes over the connection the
+// last one left open (and new connections resume TLS sessions). A handle is
+// used by one transfer at a time, on any thread.
+struct KeptEasy;
+
+// A handle from the pool set up as NewEasyHandle would; null when libcurl
+// could not make one. Give it back with GiveBackKeptEasy, never cleaned up.
+KeptEasy* TakeKeptEasy(const EasyOptions& options, EasyState& state);
+void* KeptEasyHandle(KeptEasy* kept);  // its CURL*
+// Runs the transfer to its end, as curl_easy_perform would (a CURLcode).
+int PerformKept(KeptEasy* kept);
+void GiveBackKeptEasy(KeptEasy* kept);
+// Closes the connections idle handles keep open.
+void CloseKeptConnections();
+
+// A POST body read by libcurl as it sends it, so that what left is known.
+struct RequestBody {
+    QByteArray bytes;
+    qint64 sent = 0;
+    bool repeatable = false;  // as HttpRequest::repeatable
+};
+// Makes `easy` (a CURL*) POST `body`, which must outlive the transfer.
+void SetRequestBody(void* easy, RequestBody& body);
 
 // QUILLMARK_CA_FILE: a CA file trusted besides the system's; empty when none.
 QByteArray ExtraCaFile();

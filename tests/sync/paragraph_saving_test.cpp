@@ -540,6 +540,55 @@ TEST_F(ParagraphSaving, ANewParagraphWhoseReplyWasLostIsStoredOnce) {
     }
 }
 
+// A queue goes out in its order, each entry once, one request after another
+// over the one connection the first of them opened.
+TEST_F(ParagraphSaving, AQueueGoesInItsOrderOverOneConnectionEachEntryOnce) {
+    ASSERT_GT(OpenPupil(1), 0);
+    const struct {
+        const char* name;
+        int choice;
+        qint32 subjects[3];  // none of pupil 1's yet
+    } rows[] = {
+        {"first transport", 1, {kMaths, -25, -26}},
+        {"second transport", 2, {-28, -29, -34}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        connectionSettings.ServerConnection = row.choice;
+        connectionSettings.UsingServer = 0;
+        QList<PendingParagraph> queue;
+        for (int round = 0; round < 3; ++round) {
+            queue.append(EditOf(1001, QStringLiteral("Reads aloud, round %1, %2.").arg(round).arg(row.name)));
+            for (const qint32 subject : row.subjects)
+                queue.append(NewEdit(1, subject, QStringLiteral("New in round %1, %2.").arg(round).arg(subject)));
+        }
+        Queue() = queue;
+        for (ParagraphRecord& p : reportContent.paragraphMap) p.cached = 1;
+        // Whatever connection an earlier request left open ends with it.
+        ASSERT_TRUE(hub->SetListener("primary", false));
+        ASSERT_TRUE(hub->SetListener("primary", true));
+        hub->ClearLog();
+        const int before = hub->ConnectionsAccepted();
+
+        Save();
+
+        EXPECT_TRUE(Queue().isEmpty());
+        EXPECT_TRUE(recorded.messages.isEmpty()) << recorded.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(hub->ConnectionsAccepted() - before, 1);
+        // Every entry, in the queue's order; each paragraph made once, with its last text.
+        const std::vector<Fields> saves = Saves();
+        ASSERT_EQ(saves.size(), size_t(queue.size()));
+        for (size_t i = 0; i < saves.size(); ++i)
+            EXPECT_EQ(saves[i].value(QStringLiteral("subject")), QString::number(queue[qsizetype(i)].subject)) << i;
+        for (const qint32 subject : row.subjects) {
+            const std::vector<Stored> stored = StoredFor(1, subject);
+            ASSERT_EQ(stored.size(), 1u);
+            EXPECT_EQ(stored[0].text, QStringLiteral("New in round 2, %1.").arg(subject));
+        }
+        EXPECT_EQ(StoredFor(1, kReading).at(0).text, QStringLiteral("Reads aloud, round 2, %1.").arg(row.name));
+    }
+}
+
 // ---- beside another request ----
 
 // The teacher saves while a pupil's report is still coming in, its reply held

@@ -38,6 +38,8 @@ public:
         while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackServer() {
+        // Its workers would wait out the idle time of connections kept open.
+        CloseKeptConnections();
         server_->stop();
         thread_.join();
     }
@@ -222,6 +224,14 @@ TEST(Http, RefusesAnUnverifiedCertificateAndTrustsTheExtraCaFile) {
     HttpFree(h);
     EXPECT_EQ(HttpHead(request.url), 200);
     EXPECT_EQ(PerformEasy(easy).status, QStringLiteral("200 OK"));
+
+    // A connection kept open from a trusted transfer is not used once the
+    // CA file is no longer trusted.
+    unsetenv("QUILLMARK_CA_FILE");
+    h = HttpStart(request);
+    EXPECT_EQ(RunToEnd(h), kHttpFailed);
+    HttpFree(h);
+    setenv("QUILLMARK_CA_FILE", cert.toUtf8().constData(), 1);
 
     // Trusting the CA does not waive the host-name check: the certificate
     // names 127.0.0.1, not localhost.

@@ -7,7 +7,13 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -58,6 +64,47 @@ std::time_t ParseTime(const std::string& text) {
     std::tm tm{};
     if (!strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) return 0;
     return timegm(&tm);
+}
+
+// The listener's workers, counting the connections handed to them (one task
+// each, kept while the client keeps the connection open).
+class CountingQueue : public httplib::TaskQueue {
+public:
+    explicit CountingQueue(std::atomic<int>& accepted) : accepted_(accepted) {}
+    void enqueue(std::function<void()> task) override {
+        ++accepted_;
+        pool_.enqueue(std::move(task));
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    std::atomic<int>& accepted_;
+    httplib::ThreadPool pool_{CPPHTTPLIB_THREAD_POOL_COUNT};
+};
+
+int LocalPort(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
+// Ends the connections clients hold open to `port` once its listener has
+// stopped: its worker waits on an idle one for the whole keep-alive time,
+// and so would the stop. Only shut down, never closed: the worker closes it.
+void EndConnectionsTo(int port) {
+    DIR* folder = opendir("/proc/self/fd");
+    if (folder == nullptr) return;
+    while (const dirent* entry = readdir(folder)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd <= 2) continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t length = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || LocalPort(local) != port) continue;
+        length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;  // the listening socket
+        shutdown(fd, SHUT_RDWR);
+    }
+    closedir(folder);
 }
 
 // The listen loop starts on its own thread; until it runs, stop() would be lost.
@@ -147,6 +194,13 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
     listener.server = std::make_unique<httplib::Server>();
     httplib::Server& server = *listener.server;
     server.set_payload_max_length(64 * 1024 * 1024);
+    // As a web server in front of the service would: many requests over one
+    // connection, which closes after a few idle seconds.
+    server.set_keep_alive_max_count(100);
+    // A reply's header and body leave in two writes; over a kept connection
+    // Nagle would hold the body for the client's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
+    server.new_task_queue = [this] { return new CountingQueue(connectionsAccepted_); };
     const std::string name = listener.name;
     server.Post(R"(/live/([A-Za-z0-9_]+))", [this, name](const httplib::Request& req, httplib::Response& res) {
         const std::string command = ToLower(req.matches[1].str());
@@ -268,6 +322,7 @@ bool Hub::SetListener(const std::string& host, bool up) {
     if (running == up) return true;
     if (!up) {
         listener->server->stop();
+        EndConnectionsTo(listener->port);
         if (listener->thread.joinable()) listener->thread.join();
         return true;
     }
@@ -360,6 +415,9 @@ void Hub::StartControl() {
         ReverseMemberOrder(MemberInt(doc, "reverse") != 0);
         json(res, StatusReply("ok"));
     });
+    c.Get("/__standin/connections", [this, json](const httplib::Request&, httplib::Response& res) {
+        json(res, "{\"status\":\"ok\",\"accepted\":" + std::to_string(ConnectionsAccepted()) + "}");
+    });
     c.Post("/__standin/log/clear", [this, json](const httplib::Request&, httplib::Response& res) {
         ClearLog();
         json(res, StatusReply("ok"));
@@ -396,9 +454,11 @@ void Hub::Stop() {
     for (Listener* l : {primary_.get(), secondary_.get()}) {
         if (!l || !l->server) continue;
         l->server->stop();
+        EndConnectionsTo(l->port);
         if (l->thread.joinable()) l->thread.join();
     }
     if (ai_) ai_->stop();
+    if (ai_) EndConnectionsTo(aiPort_);
     if (aiThread_.joinable()) aiThread_.join();
     if (control_) control_->stop();
     if (controlThread_.joinable() && controlThread_.get_id() != std::this_thread::get_id()) controlThread_.join();

@@ -97,6 +97,9 @@ public:
     // Test hooks, the same as the control listener's.
     std::vector<LogEntry> Log();
     void ClearLog();
+    // Connections the primary and secondary listeners accepted since start:
+    // a client that keeps its connection open asks many times over one.
+    int ConnectionsAccepted() const { return connectionsAccepted_.load(); }
     void AddFault(const Fault& fault);
     void ClearFaults();
     void PinClock(const std::string& now);  // "" = the real clock
@@ -212,6 +215,7 @@ private:
     bool strictAccess_ = true;
     std::string fixtureText_;
     std::atomic<bool> stopped_{false};
+    std::atomic<int> connectionsAccepted_{0};
     // A fault's pause ends early when the stand-in stops (a stall's also when
     // the faults are cleared), so that a test that holds a reply far past the
     // client's stall limit does not wait it out.
