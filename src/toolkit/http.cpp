@@ -27,7 +27,10 @@ constexpr size_t kKeptIdle = 4;
 constexpr long kConnectionsPerHandle = 1;
 
 std::mutex keptMutex;
-std::vector<KeptEasy*> keptIdle;
+// Lives to the end of the process, never destroyed: a transfer may still give
+// its handle back while the program's statics go, and the handles stay in
+// reach of the leak check.
+std::vector<KeptEasy*>& keptIdle = *new std::vector<KeptEasy*>;
 
 // DNS answers are shared by every handle; connections and TLS sessions are
 // not shared between threads, only handed on with their handle.
