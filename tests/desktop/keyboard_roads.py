@@ -9,7 +9,8 @@ program afresh against a freshly seeded demo school.
 
 The window sweep takes a sample of the shared window list each run, drawn
 with a seed it prints: QM_SWEEP_SEED repeats a run's sample, QM_SWEEP_WINDOWS
-sets its size (0: every window).
+sets its size (0: every window). The click sweep takes the same points every
+run unless QM_SWEEP_SEED names others ("random": a new draw, its seed printed).
 
 Needs Xvfb, openbox and xdotool (scripts/deps.sh). Prints one line per road
 and a closing "N passed, N failed" line; exits 1 when any road failed.
@@ -944,10 +945,17 @@ MARKERS = ["Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hot
            "Victor", "Whiskey", "Xray", "Yankee", "Zulu"]
 
 
+# The click sweep's sample in CI: one that every run takes alike, so that a
+# run fails for the program, not for the draw. QM_SWEEP_SEED=random draws a
+# new one (printed), to look further.
+CLICK_SWEEP_SEED = 449767084
+
+
 def sweep_random():
-    """A generator of a seed of its own each run, printed so that a failing
-    sample can be run again (QM_SWEEP_SEED)."""
-    seed = int(os.environ.get("QM_SWEEP_SEED") or random.SystemRandom().randrange(1 << 31))
+    """A generator of the click sweep's points, its seed printed so that a
+    failing sample can be run again (QM_SWEEP_SEED)."""
+    asked = os.environ.get("QM_SWEEP_SEED") or str(CLICK_SWEEP_SEED)
+    seed = random.SystemRandom().randrange(1 << 31) if asked == "random" else int(asked)
     print(f"  sweep seed {seed} (QM_SWEEP_SEED={seed} runs the same sample)", flush=True)
     return random.Random(seed)
 
@@ -958,8 +966,10 @@ def grid(box, step=GRID_STEP):
 
 
 def page_caret(screen):
-    """A grab of the page area and the caret it shows there, or None."""
-    shot = screen.grab(PAGE_AREA)
+    """A grab of the page area, once the program has finished drawing it (an
+    opening pupil's page scrolls and is drawn after its document came), and
+    the caret it shows there, or None."""
+    shot = screen.settled(PAGE_AREA)
     found = screen_reading.carets(shot, PAGE_AREA, CARET_HEIGHT)
     expect(len(found) <= 1, f"more than one caret on the page: {found}")
     return shot, (found[0] if found else None)

@@ -8,6 +8,7 @@ import ctypes
 import ctypes.util
 import os
 import struct
+import time
 import zlib
 
 
@@ -82,6 +83,20 @@ class Screen:
         _DESTROY(fields.f.destroy_image)(image)
         return Grab(box, stride, data)
 
+    def settled(self, box, timeout=15.0, pause=0.4):
+        """A grab of `box` once the program has stopped drawing there: two
+        grabs a pause apart alike (the last grab when that does not come
+        within `timeout` seconds, as on a screen that keeps moving)."""
+        end = time.time() + timeout
+        last = self.grab(box)
+        while time.time() < end:
+            time.sleep(pause)
+            now = self.grab(box)
+            if now.same_as(last):
+                return now
+            last = now
+        return last
+
     def close(self):
         self._x.XCloseDisplay(self._display)
 
@@ -91,6 +106,9 @@ class Grab:
         self.box = box
         self._stride = stride
         self._data = data
+
+    def same_as(self, other):
+        return self.box == other.box and self._data == other._data
 
     def rgb(self, x, y):
         """The colour at screen point (x, y)."""
@@ -121,10 +139,22 @@ def _dark(colour):
     return max(colour) <= 150 and max(colour) - min(colour) <= 80
 
 
+def _light_at(grab, x, y):
+    return not (grab.inside(x, y) and _dark(grab.rgb(x, y)))
+
+
+def _light_side(grab, x, top, bottom):
+    """Whether column x beside a bar is light along it and at its ends."""
+    beside = [(x, y) for y in range(top, bottom)]
+    dark = sum(1 for px, py in beside if grab.inside(px, py) and _dark(grab.rgb(px, py)))
+    ends = [(x, top), (x, bottom - 1)]
+    return dark <= len(beside) // 4 and not any(grab.inside(px, py) and _dark(grab.rgb(px, py)) for px, py in ends)
+
+
 def carets(grab, box, least_height):
     """Where a caret stands in `box` of the grab: a bar of grey pixels at most
     4 wide, at least `least_height` tall and less than twice that, with light
-    pixels beside it all along and at its ends (not the side of a box), as
+    pixels along one side of it and at its ends there (not the side of a box), as
     (x, top, bottom). Glyph strokes as tall as a line's whole height are rare
     in a report's text, so the caller also checks a found bar is the only
     one."""
@@ -150,12 +180,14 @@ def carets(grab, box, least_height):
                 width += 1
             if width > 4:
                 continue
+            # Light along one side; the other may be a letter's stroke the
+            # caret stands against ("Hotel|"), which ends at the baseline,
+            # above the caret's foot (a box's edge does not).
+            if top == by or bottom == by + bh:
+                continue  # cut by the grab's edge: a box's side, not a caret
             left, right = x - 1, x + width
-            beside = [(left, y) for y in range(top, bottom)] + [(right, y) for y in range(top, bottom)]
-            dark_beside = sum(1 for px, py in beside if grab.inside(px, py) and _dark(grab.rgb(px, py)))
-            ends = [(px, py) for px in (left, right) for py in (top, bottom - 1)]
-            if dark_beside <= len(beside) // 4 and not any(grab.inside(px, py) and _dark(grab.rgb(px, py))
-                                                           for px, py in ends):
+            if any(_light_side(grab, one, top, bottom) and _light_at(grab, other, bottom - 1)
+                   for one, other in ((left, right), (right, left))):
                 found.append((x, top, bottom))
     return found
 
