@@ -483,7 +483,8 @@ class WindowOpener:
 
 
 def sweep_sample(names):
-    seed = int(os.environ.get("QM_SWEEP_SEED") or random.SystemRandom().randrange(1 << 30))
+    asked = os.environ.get("QM_SWEEP_SEED", "random")
+    seed = random.SystemRandom().randrange(1 << 30) if asked in ("", "random") else int(asked)
     size = int(os.environ.get("QM_SWEEP_WINDOWS", "14"))
     rng = random.Random(seed)
     chosen = names if size <= 0 or size >= len(names) else rng.sample(names, size)
