@@ -111,6 +111,10 @@ if [ "$smoke" = 1 ]; then
     printf '[Settings]\nSeenTerms=1\nSeenNewsletter=1\n' >"$user/personal.txt"
     chmod 600 "$user/personal.txt"
   fi
+  # Without a display (a server, a container) the road runs on no screen.
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    export QT_QPA_PLATFORM=offscreen
+  fi
 fi
 status=0
 "$build/Quillmark" "${signin[@]}" -path "$data/" || status=$?
