@@ -1,6 +1,7 @@
 #include "editor/caret_selection.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/editor_area.h"
 #include "editor/page_item_heights.h"
@@ -71,8 +72,16 @@ bool TakesNextKey(const PageItem& item) {
     return widget.keysAway.load() == 0;
 }
 
+// The page is laid out in print units and shown at about a quarter of them,
+// where three units would be a faint grey hairline: the caret keeps whole
+// screen pixels, two at least.
 void DrawCaretAt(ReportTextRun& run, int x) {
-    if (TakesNextKey(run.item)) run.out.FillBox(x - 1, LineTop(run), kCaretWidth, run.lineHeight, kCaretColour, 255);
+    if (TakesNextKey(run.item)) {
+        const double zoom = run.item.zoom > 0 ? run.item.zoom : 1.0;
+        const double pixels = std::max<double>(kCaretMinPixels, std::round(kCaretWidth * zoom));
+        const double left = std::floor((x - 1) * zoom + 0.5 * (kCaretWidth * zoom - pixels)) / zoom;
+        run.out.FillBox(left, LineTop(run), pixels / zoom, run.lineHeight, kCaretColour, 255);
+    }
     run.caretDrawn = true;
     ScrollToCaret(run.item, LineTop(run));
 }

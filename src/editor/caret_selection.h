@@ -15,6 +15,7 @@ struct CaretSteps;
 
 inline constexpr quint32 kCaretColour = 0x000000;
 inline constexpr int kCaretWidth = 3;            // from x - 1
+inline constexpr int kCaretMinPixels = 2;        // on screen, whatever the zoom
 inline constexpr quint32 kSelectionColour = 0xFF8000;  // RGB(0, 128, 255)
 inline constexpr int kSelectionAlpha = 96;             // laid over the text
 

@@ -177,6 +177,34 @@ TEST_F(EditorItemOnCanvas, LooksLikeTheEditorsPage) {
     EXPECT_EQ(EditorPixel(image, 2088, 120), kButtonColour);
 }
 
+// The page is shown at a fraction of its print units: the caret stays a
+// solid black bar of whole pixels there, never a grey hairline a teacher
+// cannot find. Probed along the middle of its line, left of the first letter.
+TEST_F(EditorItemOnCanvas, TheCaretIsSolidBlackAtEveryZoom) {
+    struct Case {
+        double zoom;
+        int pixels;
+    } const cases[] = {{1.0, 3}, {0.7, 2}, {0.5, 2}, {0.2614, 2}, {0.15, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        PageItem item = EditedItem();
+        item.zoom = c.zoom;
+        item.selectionStart = item.selectionEnd = 0;
+        DrawPageItem(item);
+        const QImage image = Grab();
+        ASSERT_FALSE(image.isNull());
+        const int y = int(item.lineHeight * c.zoom / 2);
+        const int left = int(123 * c.zoom) - 2;
+        // White up to the bar, then the bar all black (the letter may follow).
+        int x = left;
+        while (x < left + 6 && qGray(image.pixel(x, y)) >= 200) ++x;
+        const int bar = x;
+        while (x < left + 8 && qGray(image.pixel(x, y)) == 0) ++x;
+        EXPECT_GT(bar, left);
+        EXPECT_EQ(x - bar, c.pixels) << "at " << bar;
+    }
+}
+
 // The caret shows only in the text that takes the next key: while another
 // part (the statement list after F6) or another window has them it is not
 // drawn, and
