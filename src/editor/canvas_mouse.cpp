@@ -12,6 +12,7 @@
 #include "core/sinks.h"
 #include "editor/ai_windows.h"
 #include "editor/canvas_input.h"
+#include "editor/caret_selection.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/context_menus.h"
 #include "editor/editor_area.h"
@@ -143,6 +144,7 @@ void ActivateSubjectText(PageItem& text) {
     text.selectionStart = text.selectionEnd = text.caret;
     openDocument.caretAtTextStart = text.caret == 0 ? 1 : 0;
     text.active = 1;
+    text.scrollToCaret = kCaretLineIntoView;
     DrawPageItem(text);
     canvasInput.selectionDragging = 0;
 }
@@ -292,6 +294,7 @@ void PressOrDragInText(PageItem& item, int subtype) {
     if (press) DeactivateOthers(item);
     canvasInput.selectionDragging = 1;
     MoveCaretToPointer(item, subtype);
+    if (press) item.scrollToCaret = kCaretLineIntoView;
     item.active = 1;
     DrawPageItem(item);
 }

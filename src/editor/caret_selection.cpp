@@ -36,14 +36,18 @@ int WidthUpTo(ReportTextRun& run, qsizetype at) {
 // The scroll step reads the editor's controls and writes its target, so it
 // runs on the user-interface thread only; a drawing thread leaves the request
 // for the next drawing there.
-void ScrollToCaret(PageItem& item, double lineTop) {
+void ScrollToCaret(PageItem& item, double lineTop, double lineHeight) {
     if (item.scrollToCaret == 0 || !tk::IsUiThread()) return;
+    const bool lineOnly = item.scrollToCaret == kCaretLineIntoView;
     item.scrollToCaret = 0;
     const qint32 canvas = WidgetOf(item).gadget;
     if (canvas == 0 || !tk::ControlExists(canvas) || !tk::ControlExists(kPageScrollArea)) return;
     const double caretY = lineTop * item.zoom + tk::ControlY(canvas);
+    const int scrollY = tk::GetState(kPageScrollArea);
+    const int visible = tk::ShownHeight(kPageScrollArea);
     const std::optional<qint32> target =
-        ScrollTargetForCaret(caretY, tk::GetState(kPageScrollArea), tk::ControlHeight(kPageScrollArea));
+        lineOnly ? ScrollTargetForCaretLine(caretY, caretY + lineHeight * item.zoom, scrollY, visible)
+                 : ScrollTargetForCaret(caretY, scrollY, visible);
     if (!target) return;
     caretScroll.editorScrollTarget = *target;
     caretScroll.targetWaiting = true;
@@ -83,7 +87,7 @@ void DrawCaretAt(ReportTextRun& run, int x) {
         run.out.FillBox(left, LineTop(run), pixels / zoom, run.lineHeight, kCaretColour, 255);
     }
     run.caretDrawn = true;
-    ScrollToCaret(run.item, LineTop(run));
+    ScrollToCaret(run.item, LineTop(run), run.lineHeight);
 }
 
 }  // namespace
@@ -93,6 +97,16 @@ std::optional<qint32> ScrollTargetForCaret(double caretY, int scrollY, int visib
     if (scrollY + band > caretY) return RoundHalfEven(std::max(0.0, caretY - band));
     const int below = RoundHalfEven(caretY - (scrollY + visibleHeight - band));
     if (below > 0) return scrollY + below;
+    return std::nullopt;
+}
+
+std::optional<qint32> ScrollTargetForCaretLine(double lineTop, double lineBottom, int scrollY, int visibleHeight) {
+    // A caret flush with the view's edge is easily missed: a few pixels clear.
+    constexpr int kClear = 4;
+    const qint32 top = qint32(std::floor(lineTop)) - kClear;
+    const qint32 bottom = qint32(std::ceil(lineBottom)) + kClear;
+    if (top < scrollY || bottom - top > visibleHeight) return std::max(0, top);
+    if (bottom > scrollY + visibleHeight) return bottom - visibleHeight;
     return std::nullopt;
 }
 

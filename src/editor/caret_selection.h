@@ -25,5 +25,14 @@ extern const CaretSteps kCaretSteps;
 // the scroll area's content) into the middle three fifths of a visible area
 // `visibleHeight` high scrolled to `scrollY`; nothing when it is there already.
 std::optional<qint32> ScrollTargetForCaret(double caretY, int scrollY, int visibleHeight);
+// The least scroll that shows a caret line from lineTop to lineBottom whole
+// and 4 pixels clear of the view's edges (its top when it is taller than the
+// view); nothing when it shows so already.
+std::optional<qint32> ScrollTargetForCaretLine(double lineTop, double lineBottom, int scrollY, int visibleHeight);
+
+// PageItem::scrollToCaret for a caret put where the pointer is: the page
+// moves only as far as shows its line whole, never from under the pointer
+// that placed it further than that.
+inline constexpr qint32 kCaretLineIntoView = 2;
 
 }  // namespace qm

@@ -76,7 +76,7 @@ struct PageItem : ParagraphValues {
     qint32 drawn = 0;
     qint32 border = 0;           // 0 None, 1 Square, 2 Round
     double zoom = 0;             // pixels per tenth of a millimetre
-    qint32 scrollToCaret = 0;
+    qint32 scrollToCaret = 0;    // 1 into the view's middle, kCaretLineIntoView just into it
     qint32 suppressed = 0;       // hidden on output; its height counts as 0
     qint32 pageBreakDone = 0;
     qint32 availableHeight = 0;  // continuation: room left on its page

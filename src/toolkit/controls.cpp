@@ -744,6 +744,12 @@ int ControlHeight(int n) {
     return widget ? widget->height() : 0;
 }
 
+int ShownHeight(int n) {
+    QWidget* widget = detail::ControlWidget(n);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) return area->viewport()->height();
+    return widget ? widget->height() : 0;
+}
+
 int ControlWindowX(int n) {
     QWidget* widget = detail::ControlWidget(n);
     return widget ? widget->mapTo(widget->window(), QPoint(0, 0)).x() : 0;

@@ -155,6 +155,9 @@ int ControlX(int n);
 int ControlY(int n);
 int ControlWidth(int n);
 int ControlHeight(int n);
+// Of a scroll area, the height its content shows through (less its frame and
+// a scroll bar along its foot); of any other control, its height.
+int ShownHeight(int n);
 // Top-left corner in window content and in screen coordinates.
 int ControlWindowX(int n);
 int ControlWindowY(int n);

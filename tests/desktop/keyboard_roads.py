@@ -17,6 +17,7 @@ and a closing "N passed, N failed" line; exits 1 when any road failed.
 """
 
 import base64
+import functools
 import json
 import os
 import random
@@ -932,7 +933,8 @@ def road_second_start_on_the_same_folder_brings_the_first_forward(desk):
 
 # The parts of the main window the sweeps click on and read, in screen pixels
 # (maximised on 1600x1000 as above), as x, y, width and height.
-PAGE_AREA = (900, 156, 598, 568)  # the page's scroll area: the sheet, its boxes and the grey around it
+PAGE_AREA = (897, 154, 608, 575)  # what the page shows through, inside its frame: the sheet, its boxes, the grey
+# around it; a caret at its very edge is cut by the grab and read as a box side
 PUPIL_GRID = (80, 186, 787, 544)  # the pupil list's canvas, its column header with it
 STATEMENT_PART = (372, 738, 1125, 186)  # the statement area: heading tabs and options and the list
 SEARCH_HISTORY = (84, 828, 276, 94)  # the list of past searches beside it
@@ -1033,11 +1035,17 @@ def road_sweep_clicks_leave_the_keys_where_the_caret_shows(desk):
     finally:
         screen.close()
     sent = saved_after_save(desk)
+
+    def reached(marker):
+        # A later click may put the caret inside an earlier marker ("Lim Mikea").
+        others = [m for m in MARKERS if m != marker]
+        return any(marker in functools.reduce(lambda t, m: t.replace(" " + m, ""), others, text) for text in sent)
+
     for marker, at in at_caret:
-        if not any(marker in t for t in sent):
+        if not reached(marker):
             faults.append(f"{marker} clicked at {at}: typed at the caret, not saved")
     for marker, at in nowhere:
-        if any(marker in t for t in sent):
+        if reached(marker):
             faults.append(f"{marker} clicked at {at}: no caret showed, yet it reached a text")
     expect(not faults, "; ".join(faults) + f" (clicked in turn: {', '.join(clicked)})")
     expect(len(at_caret) >= 3, f"too few clicks left a caret to type at: {at_caret}")

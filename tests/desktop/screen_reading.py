@@ -154,8 +154,8 @@ def _light_side(grab, x, top, bottom):
 def carets(grab, box, least_height):
     """Where a caret stands in `box` of the grab: a bar of grey pixels at most
     4 wide, at least `least_height` tall and less than twice that, with light
-    pixels along one side of it and at its ends there (not the side of a box), as
-    (x, top, bottom). Glyph strokes as tall as a line's whole height are rare
+    pixels along one side of it and at its ends there, or at its ends on both
+    sides (not the side of a box), as (x, top, bottom). Glyph strokes as tall as a line's whole height are rare
     in a report's text, so the caller also checks a found bar is the only
     one."""
     bx, by, bw, bh = box
@@ -172,13 +172,19 @@ def carets(grab, box, least_height):
                 top = None
     found = []
     for x in sorted(runs):
-        for top, bottom in runs[x]:
-            if any(abs(t - top) <= 1 and abs(b - bottom) <= 1 for t, b in runs.get(x - 1, [])):
+        for first_top, bottom in runs[x]:
+            # The bar's columns end together; a stroke of the line above may
+            # touch the top of some of them ("History" over "Charlie|").
+            if any(abs(b - bottom) <= 1 for t, b in runs.get(x - 1, [])):
                 continue  # the bar's first column was met already
-            width = 1
-            while width <= 5 and any(abs(t - top) <= 1 and abs(b - bottom) <= 1 for t, b in runs.get(x + width, [])):
-                width += 1
-            if width > 4:
+            tops = [first_top]
+            while len(tops) <= 5:
+                beside = [t for t, b in runs.get(x + len(tops), []) if abs(b - bottom) <= 1]
+                if not beside:
+                    break
+                tops.append(beside[0])
+            width, top = len(tops), max(tops)
+            if width > 4 or bottom - top < least_height:
                 continue
             # Light along one side; the other may be a letter's stroke the
             # caret stands against ("Hotel|"), which ends at the baseline,
@@ -186,8 +192,11 @@ def carets(grab, box, least_height):
             if top == by or bottom == by + bh:
                 continue  # cut by the grab's edge: a box's side, not a caret
             left, right = x - 1, x + width
+            # Inside a word ("Lim|a") both sides are letters, which stand
+            # between the line's top and foot where the caret reaches.
+            ends = [(side, y) for side in (left, right) for y in (top, bottom - 1)]
             if any(_light_side(grab, one, top, bottom) and _light_at(grab, other, bottom - 1)
-                   for one, other in ((left, right), (right, left))):
+                   for one, other in ((left, right), (right, left))) or all(_light_at(grab, *at) for at in ends):
                 found.append((x, top, bottom))
     return found
 

@@ -274,7 +274,9 @@ TEST_F(EditorItemOnCanvas, ADrawingThreadWritesNothingTheInterfaceThreadOwns) {
 
 // The caret's line 2 starts 40 units down the item; at zoom 0.5 that is 20
 // pixels below the canvas's top, which sits 1000 pixels down the scroll area
-// 500 pixels high: the middle band is 100 pixels from either edge.
+// 500 pixels high, whose frame leaves 498 to show the page: the middle band is
+// 99.6 pixels from either edge. A caret
+// the pointer put is only brought into view.
 TEST_F(EditorItemOnCanvas, TheCaretAsksTheEditorToScrollWhenOutsideTheMiddleOfTheView) {
     test::FixedWidthOutput out;
     ScopedTextOutput inPlace(out);
@@ -293,9 +295,15 @@ TEST_F(EditorItemOnCanvas, TheCaretAsksTheEditorToScrollWhenOutsideTheMiddleOfTh
     } cases[] = {
         {"the caret above the band", 950, 1, true, 920},
         {"the caret inside the band", 700, 1, true, -7},
-        {"the caret below the band", 300, 1, true, 620},
+        {"the caret below the band", 300, 1, true, 622},
         {"not asked to", 300, 0, true, -7},
         {"no canvas", 300, 1, false, -7},
+        // A caret put by the pointer moves the page only to show its line
+        // (1020 to 1040) whole, 4 pixels clear of the edges.
+        {"a clicked caret's line whole near the top", 1000, kCaretLineIntoView, true, -7},
+        {"a clicked caret's line whole near the foot", 560, kCaretLineIntoView, true, -7},
+        {"a clicked caret's line cut at the top", 1030, kCaretLineIntoView, true, 1016},
+        {"a clicked caret's line cut at the foot", 530, kCaretLineIntoView, true, 546},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
