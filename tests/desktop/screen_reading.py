@@ -154,8 +154,8 @@ def _light_side(grab, x, top, bottom):
 def carets(grab, box, least_height):
     """Where a caret stands in `box` of the grab: a bar of grey pixels at most
     4 wide, at least `least_height` tall and less than twice that, with light
-    pixels along one side of it and at its ends there, or at its ends on both
-    sides (not the side of a box), as (x, top, bottom). Glyph strokes as tall as a line's whole height are rare
+    pixels along one side of it and at its ends there, or at its top on both
+    sides and its foot on one (not the side of a box), as (x, top, bottom). Glyph strokes as tall as a line's whole height are rare
     in a report's text, so the caller also checks a found bar is the only
     one."""
     bx, by, bw, bh = box
@@ -193,10 +193,14 @@ def carets(grab, box, least_height):
                 continue  # cut by the grab's edge: a box's side, not a caret
             left, right = x - 1, x + width
             # Inside a word ("Lim|a") both sides are letters, which stand
-            # between the line's top and foot where the caret reaches.
-            ends = [(side, y) for side in (left, right) for y in (top, bottom - 1)]
-            if any(_light_side(grab, one, top, bottom) and _light_at(grab, other, bottom - 1)
-                   for one, other in ((left, right), (right, left))) or all(_light_at(grab, *at) for at in ends):
+            # below the line's top where the caret reaches, and at most one
+            # of them reaches its foot ("Pa|pa"); a status box's edge has
+            # nothing dark outside it.
+            letters = all(any(not _light_at(grab, side, y) for y in range(top, bottom)) for side in (left, right))
+            inside_word = (letters and _light_at(grab, left, top) and _light_at(grab, right, top) and
+                           (_light_at(grab, left, bottom - 1) or _light_at(grab, right, bottom - 1)))
+            if inside_word or any(_light_side(grab, one, top, bottom) and _light_at(grab, other, bottom - 1)
+                                  for one, other in ((left, right), (right, left))):
                 found.append((x, top, bottom))
     return found
 
