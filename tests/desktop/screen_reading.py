@@ -134,8 +134,8 @@ class Grab:
 
 
 def _dark(colour):
-    # The caret is opaque black but thinner than a pixel at the page's zoom:
-    # it shows as a grey column, tinted where it meets a coloured word.
+    # The caret is opaque black, two whole pixels wide; its foot may end in a
+    # grey row, and it is tinted where it meets a coloured word.
     return max(colour) <= 150 and max(colour) - min(colour) <= 80
 
 
@@ -155,9 +155,9 @@ def carets(grab, box, least_height):
     """Where a caret stands in `box` of the grab: a bar of grey pixels at most
     4 wide, at least `least_height` tall and less than twice that, with light
     pixels along one side of it and at its ends there, or at its top on both
-    sides and its foot on one (not the side of a box), as (x, top, bottom). Glyph strokes as tall as a line's whole height are rare
-    in a report's text, so the caller also checks a found bar is the only
-    one."""
+    sides and its foot on one (not the side of a box), as (x, top, bottom).
+    Glyph strokes as tall as a line's whole height are rare in a report's
+    text, so the caller also checks a found bar is the only one."""
     bx, by, bw, bh = box
     runs = {}
     for x in range(bx, bx + bw):
