@@ -60,6 +60,9 @@ bool RunJpegCompress(JpegMemory* out, int width, int height, int components, J_C
     info.write_JFIF_header = TRUE;
     info.write_Adobe_marker = FALSE;
     jpeg_set_quality(&info, quality, TRUE);
+    // The fast transform costs a fraction of a decibel at the qualities used
+    // for printed pages and about a tenth of a report's PDF time.
+    info.dct_method = JDCT_IFAST;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>((*rowAt)(int(info.next_scanline)));
