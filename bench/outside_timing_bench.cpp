@@ -6,7 +6,9 @@
 // - BM_LaunchToLoginWindowByDamage: from the start of the process to the
 //   first drawing into the login window, beside two peers started the same
 //   way in the same rounds, interleaved: a bare window with a label and two
-//   fields (goal: at most 1.2 times its launch) and an empty window.
+//   fields (goal: at most 1.2 times its launch) and an empty window; then
+//   the login window left alone, CPU and wake-ups of every thread beside the
+//   window with two fields (goals: under 0.1 % of a core, under 1 a second).
 // - BM_SignedInByDamage: signed in to the stand-in's demo school: a keystroke
 //   at the end of a written report box (Ctrl+End, where a teacher goes on
 //   writing) to the first drawing after it (goal: median under 10 ms), the
@@ -462,6 +464,26 @@ QProcessEnvironment OnServer(const bench::PrivateXServer& x, const QString& home
     return environment;
 }
 
+// What a process left alone costs: after a moment for what its start
+// queued, every thread's CPU and wake-ups over kRestSeconds.
+struct Rest {
+    double cpuPercent = 0, wakeupsPerSecond = 0;
+};
+
+Rest RestOf(Screen& screen, qint64 pid) {
+    screen.PumpFor(2000 * kMs);
+    const ThreadsUse before = ProcessThreadsUse(pid);
+    const qint64 start = bench::MonotonicNs();
+    screen.PumpFor(qint64(kRestSeconds * 1e9));
+    const ThreadsUse after = ProcessThreadsUse(pid);
+    const double wall = double(bench::MonotonicNs() - start) / 1e9;
+    if (qEnvironmentVariableIsSet("QM_BENCH_DAMAGE_LOG"))
+        std::fprintf(stderr, "rest of %lld: run %lld -> %lld ns, wake-ups %lld -> %lld\n", static_cast<long long>(pid),
+                     static_cast<long long>(before.runNs), static_cast<long long>(after.runNs),
+                     static_cast<long long>(before.wakeups), static_cast<long long>(after.wakeups));
+    return {double(after.runNs - before.runNs) / 1e9 / wall * 100.0, double(after.wakeups - before.wakeups) / wall};
+}
+
 void BM_LaunchToLoginWindowByDamage(benchmark::State& state) {
     bench::EnsureApplication();
     const bench::PrivateXServer x;
@@ -476,6 +498,7 @@ void BM_LaunchToLoginWindowByDamage(benchmark::State& state) {
     }
     enum { kProgram, kFields, kEmpty, kKinds };
     std::vector<double> ms[kKinds];
+    Rest rest[kKinds];
     for (auto _ : state) {
         for (int round = 0; round < kLaunchRounds; ++round) {
             // A new, empty home each time: the program starts as on a new
@@ -498,6 +521,7 @@ void BM_LaunchToLoginWindowByDamage(benchmark::State& state) {
                     return;
                 }
                 ms[kind].push_back(launch);
+                if (round == 0 && kind != kEmpty) rest[kind] = RestOf(screen, child.Pid());
                 child.process.kill();
                 child.process.waitForFinished(5000);
                 screen.PumpFor(100 * kMs);
@@ -512,6 +536,10 @@ void BM_LaunchToLoginWindowByDamage(benchmark::State& state) {
     state.counters["ratio_to_empty"] = Median(ms[kProgram]) / Median(ms[kEmpty]);
     state.counters["login_fastest_ms"] = *std::min_element(ms[kProgram].begin(), ms[kProgram].end());
     state.counters["fields_fastest_ms"] = *std::min_element(ms[kFields].begin(), ms[kFields].end());
+    state.counters["login_rest_cpu_percent"] = rest[kProgram].cpuPercent;
+    state.counters["login_rest_wakeups_per_s"] = rest[kProgram].wakeupsPerSecond;
+    state.counters["fields_rest_cpu_percent"] = rest[kFields].cpuPercent;
+    state.counters["fields_rest_wakeups_per_s"] = rest[kFields].wakeupsPerSecond;
     state.counters["load_1min"] = LoadAverage();
 }
 BENCHMARK(BM_LaunchToLoginWindowByDamage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -682,18 +710,9 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
 
     // At rest, auto-save on as a teacher starts: after a moment for what the
     // session queued, every thread's CPU and wake-ups.
-    screen.PumpFor(2000 * kMs);
-    const ThreadsUse before = ProcessThreadsUse(child.Pid());
-    const qint64 restStart = bench::MonotonicNs();
-    screen.PumpFor(qint64(kRestSeconds * 1e9));
-    const ThreadsUse after = ProcessThreadsUse(child.Pid());
-    const double wall = double(bench::MonotonicNs() - restStart) / 1e9;
-    if (qEnvironmentVariableIsSet("QM_BENCH_DAMAGE_LOG"))
-        std::fprintf(stderr, "rest of %lld: run %lld -> %lld ns, wake-ups %lld -> %lld\n", static_cast<long long>(child.Pid()),
-                     static_cast<long long>(before.runNs), static_cast<long long>(after.runNs),
-                     static_cast<long long>(before.wakeups), static_cast<long long>(after.wakeups));
-    figures.cpuPercent = double(after.runNs - before.runNs) / 1e9 / wall * 100.0;
-    figures.wakeupsPerSecond = double(after.wakeups - before.wakeups) / wall;
+    const Rest rest = RestOf(screen, child.Pid());
+    figures.cpuPercent = rest.cpuPercent;
+    figures.wakeupsPerSecond = rest.wakeupsPerSecond;
     figures.peakKb = ProcessStatusKb(child.Pid(), "VmHWM");
     return figures;
 }
