@@ -27,6 +27,9 @@ packages=(
   # The fuzz and sanitizer builds: clang with its sanitizer and libFuzzer
   # runtimes, and llvm's symbolizer for readable stacks.
   clang libclang-rt-14-dev llvm
+  # pgrep and pkill: CI raises the priority of the work it waits for, and a
+  # desktop road ends the copies of the program it started.
+  procps
 )
 
 # One query for every package: a run with nothing missing returns at once.
