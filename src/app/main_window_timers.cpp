@@ -77,7 +77,7 @@ void WriteWordCount() {
     tk::SetStatusText(kMainStatusBar, 0, WordCountText(t.shownWordCountSetting, count.total, count.current));
 }
 
-bool RedrawDue() { return caretScroll.targetWaiting || PageDrawingWaiting(); }
+bool RedrawDue() { return caretScroll.targetWaiting || PageDrawingWaiting() || DrawingAfterTheTextWaiting(); }
 
 bool ToolbarDue() {
     if (MainToolbarOutOfDate()) return true;
@@ -113,12 +113,10 @@ void WakeMainWindowTimersWithWork() {
     if (StatusDue()) tk::WakeTimer(kMainWindow, kStatusTimer);
 }
 
-void DrawAfterEvent(int eventKind) {
-    if (eventKind == tk::kEventNone || eventKind == tk::kEventTimer) return;
-    if (RedrawDue()) RedrawTimerTick();
-}
+namespace {
 
-void RedrawTimerTick() {
+void Redraw(bool afterEvent) {
+    if (!afterEvent) DrawWhatWaitsAfterTheText();
     const int waiting = PageItemsWaiting();
     DrawPageItems();
     if (caretScroll.targetWaiting && tk::ControlExists(kReportPageArea)) {
@@ -127,12 +125,23 @@ void RedrawTimerTick() {
     }
     if (!RedrawDue())
         tk::RestTimer(kMainWindow, kRedrawTimer);
-    else if (PageItemsWaiting() < waiting)
+    else if (PageDrawingWaiting() && PageItemsWaiting() < waiting)
         // A page still being drawn goes on with its next few items at once,
         // events between: at the timer's pace a new pupil's page waited four
         // intervals. A tick that drew nothing waits for the interval.
         tk::TickSoon(kMainWindow, kRedrawTimer);
+    else
+        tk::WakeTimer(kMainWindow, kRedrawTimer);
 }
+
+}  // namespace
+
+void DrawAfterEvent(int eventKind) {
+    if (eventKind == tk::kEventNone || eventKind == tk::kEventTimer) return;
+    if (RedrawDue()) Redraw(true);
+}
+
+void RedrawTimerTick() { Redraw(false); }
 
 void ToolbarTimerTick() {
     DrawMainToolbar(-1, 0);

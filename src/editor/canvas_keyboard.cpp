@@ -16,6 +16,7 @@
 #include "editor/caret_moves.h"
 #include "editor/editor_area.h"
 #include "editor/editor_state.h"
+#include "editor/page_drawing.h"
 #include "editor/page_item_heights.h"
 #include "editor/text_insertion.h"
 #include "editor/undo_redo.h"
@@ -135,7 +136,7 @@ void FollowCaretAtStart(const PageItem& item) {
     const qint32 atStart = item.caret == 0 ? 1 : 0;
     if (openDocument.caretAtTextStart == atStart) return;
     openDocument.caretAtTextStart = atStart;
-    DrawStatementList();
+    DrawAfterTheText(AfterTheText::StatementList);
 }
 
 void PressReturn(PageItem& item) {

@@ -65,6 +65,8 @@ struct PageDrawingState {
     // thread draws is stale. Compared by address; entries for items that
     // left the page are dropped on the next drawing.
     std::vector<const PageItem*> redrawWhenDone;
+    // What waits for the redraw timer's next tick (AfterTheText, as bits).
+    unsigned afterTheText = 0;
     void reset() { *this = PageDrawingState(); }
 };
 inline PageDrawingState pageDrawing;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/image_handle.h"
 #include "core/messages.h"
@@ -27,6 +28,8 @@
 #include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "toolkit/threads.h"
+#include "ui/main_window_layout.h"
+#include "ui/main_window_state.h"
 
 namespace qm {
 
@@ -270,6 +273,16 @@ int DrawPageItems() {
     // The items' states were just brought up to date with their texts.
     FollowOpenPupilState();
     return 0;
+}
+
+void DrawAfterTheText(AfterTheText what) { pageDrawing.afterTheText |= unsigned(what); }
+
+bool DrawingAfterTheTextWaiting() { return pageDrawing.afterTheText != 0; }
+
+void DrawWhatWaitsAfterTheText() {
+    const unsigned waiting = std::exchange(pageDrawing.afterTheText, 0u);
+    if (waiting & unsigned(AfterTheText::PupilList)) DrawStudentOverviewGrid();
+    if (waiting & unsigned(AfterTheText::StatementList)) mainWindowDrawing->DrawStatements();
 }
 
 bool PageDrawingWaiting() {

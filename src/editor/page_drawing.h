@@ -38,4 +38,14 @@ void MarkPageItemsForRedraw();
 // Report Texts the teacher may edit, for new spelling marks.
 void MarkReportTextItemsForRedraw();
 
+// What a typed key turned beside its text (the pupil's row in the list, the
+// statement list's heading) is drawn at the redraw timer's next tick, not
+// with the key: the letter reaches the screen first, in a drawing of its own,
+// as in any text field. The state it shows is changed at once.
+enum class AfterTheText : unsigned { PupilList = 1, StatementList = 2 };
+void DrawAfterTheText(AfterTheText what);
+bool DrawingAfterTheTextWaiting();
+// Draws what waits; the redraw timer's tick calls it.
+void DrawWhatWaitsAfterTheText();
+
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "core/credentials.h"
 #include "editor/open_report.h"
+#include "editor/page_drawing.h"
 #include "editor/editor_state.h"
 #include "editor/status_grids.h"
 #include "model/content_state.h"
@@ -163,7 +164,7 @@ void FollowOpenPupilState() {
         const auto document =
             reportContent.documentMap.find(DocumentKey(schoolRecords.currentReportId, row.id));
         if (document != reportContent.documentMap.end()) document->state_id = state;
-        DrawStudentOverviewGrid();
+        DrawAfterTheText(AfterTheText::PupilList);
     }
 }
 

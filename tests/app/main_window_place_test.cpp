@@ -270,6 +270,7 @@ TEST_F(MainWindowOnScreen, ThePupilsRowFollowsTheReportAsItIsTyped) {
     Settle();
     DrawPageItems();
     EXPECT_EQ(row->documentState, 1) << "no text: the state of an empty document";
+    DrawWhatWaitsAfterTheText();  // the redraw timer's tick
     int drawn = 0;
     qm_test::StandInDrawing drawing;
     drawing.pupilGrid = [&drawn] { ++drawn; };

@@ -19,6 +19,7 @@
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_area.h"
 #include "editor/editor_state.h"
+#include "editor/page_drawing.h"
 #include "editor/undo_redo.h"
 #include "editor_window_fixture.h"
 #include "model/page_items_state.h"
@@ -650,6 +651,7 @@ TEST_F(CanvasKeyboard, TypingInsideATagKeepsTheCaretWhereThePageShowedIt) {
     EXPECT_EQ(UndoEntries(), 1) << "the tag's opening itself records none";
 }
 
+// Drawn at the redraw timer's next tick, after the key's own drawing.
 TEST_F(CanvasKeyboard, TheStatementListIsRedrawnWhenTheCaretReachesOrLeavesTheStart) {
     PageItem& item = Page(u"ab|"_s);
     const struct {
@@ -671,9 +673,13 @@ TEST_F(CanvasKeyboard, TheStatementListIsRedrawnWhenTheCaretReachesOrLeavesTheSt
         {Keys({kReturn}), 6, 0},
     };
     int step = 0;
+    int drawsBefore = 0;
     for (const auto& s : steps) {
         SCOPED_TRACE(step++);
         Press(item, s.keys);
+        EXPECT_EQ(listDraws, drawsBefore) << "not with the key";
+        DrawWhatWaitsAfterTheText();
+        drawsBefore = listDraws;
         EXPECT_EQ(listDraws, s.draws) << Show(item).toStdString();
         EXPECT_EQ(openDocument.caretAtTextStart, s.mark);
     }
