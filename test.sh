@@ -38,5 +38,6 @@ timed desktop python3 tests/desktop/keyboard_roads.py "$build"
 pictures=$(mktemp -d)
 timed pictures python3 -B tests/desktop/guide_pictures.py "$build" "$pictures" || { rm -rf "$pictures"; exit 1; }
 rm -rf "$pictures"
+bash scripts/raise_priority.sh "$fuzz_pid"
 wait "$fuzz_pid" || { cat "$fuzz_log"; echo "test.sh: the fuzz targets did not build" >&2; exit 1; }
 timed fuzz env QM_FUZZ_BUILD_DIR="$fuzz_build" bash scripts/fuzz.sh --check
