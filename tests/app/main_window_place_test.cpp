@@ -291,6 +291,9 @@ TEST_F(MainWindowOnScreen, ThePupilsRowFollowsTheReportAsItIsTyped) {
     }
     Settle();
     DrawPageItems();
+    // The row follows at the redraw timer's tick, which a slow machine may
+    // not have reached yet.
+    DrawWhatWaitsAfterTheText();
     EXPECT_EQ(row->documentState, 3) << "started";
     EXPECT_EQ(drawn, 1) << "the list is drawn again once, when the row turned, not at each key";
 }
