@@ -9,13 +9,15 @@
 #   scripts/shuffled_tests.sh [build dir]      default build
 #
 # Sized to the machine:
-# - how many executables run at once comes from its cores and its memory
-#   (QM_SHUFFLE_JOBS overrides), the largest first; on four cores or fewer
+# - how many runs go at once comes from its cores and its memory
+#   (QM_SHUFFLE_JOBS overrides), the largest executable's first; on four
+#   cores or fewer
 #   twice as many as cores, as the tests leave a core idle while they wait
 #   for the stand-in;
 # - a machine of more than four cores runs each executable in order, then
 #   shuffled with each of three seeds, each shuffled run limited by the
-#   executable's own in-order time (three times it, two minutes at least);
+#   executable's own in-order time (three times it, two minutes at least),
+#   the three side by side;
 # - a smaller one runs each executable once, shuffled with the one of the
 #   three seeds that this commit's number picks, so that the seeds take turns
 #   from one commit to the next. Its in-order time is the one ctest measured
@@ -145,37 +147,75 @@ measured_by_ctest() {
         END {if (seen) printf "%d\n", sum + 1}' "$QM_SHUFFLE_COSTS"
 }
 
-# An executable's runs: in order first, whose time limits the shuffled ones,
-# or one shuffled run limited by ctest's time.
-run_executable() {
-    local build=$1 logs=$2 name=$3
-    shift 3
-    local status=0 limit measured
+# A run's limit: three times the executable's in-order time, or, without an
+# in-order run, ten times ctest's time for its shards; two minutes at least.
+limit_for() {
+    local logs=$1 name=$2 limit measured
     if [[ $QM_SHUFFLE_INORDER == 1 ]]; then
-        run_one "$build" "$logs" "$name" inorder "$QM_SHUFFLE_TIMEOUT" || status=1
         measured=$(cat "$logs/$name.inorder.seconds" 2>/dev/null || echo 0)
         limit=$((measured * 3))
     else
         measured=$(measured_by_ctest "$name")
-        limit=$((${measured:-0} * 10))
-        [[ -n $measured ]] || limit=$QM_SHUFFLE_TIMEOUT
+        [[ -n $measured ]] || { echo "$QM_SHUFFLE_TIMEOUT"; return; }
+        limit=$((measured * 10))
     fi
-    [[ $limit != *[!0-9]* ]] && ((limit < 120)) && limit=120
-    [[ $limit == *[!0-9]* ]] || limit="${limit}s"
-    local seed
-    for seed in "$@"; do
-        run_one "$build" "$logs" "$name" "$seed" "$limit" || status=1
-    done
-    return "$status"
+    ((limit >= 120)) || limit=120
+    echo "${limit}s"
 }
-export -f failed_tests run_process run_one measured_by_ctest run_executable
+
+# The runs as a queue, the largest executable's first. An executable's
+# shuffled runs join the queue when its in-order run has ended, whose time
+# limits them, and then run side by side: one executable's runs one after
+# another would leave the largest running alone long after the rest.
+queue=()
+for name in "${names[@]}"; do
+    if ((inorder)); then queue+=("$name inorder"); else
+        for seed in "${seeds[@]}"; do queue+=("$name $seed"); done
+    fi
+done
+# The queue's next run: the one of the largest executable.
+next_run() {
+    local i best=-1 rank best_rank=${#names[@]}
+    for i in "${!queue[@]}"; do
+        rank=$(rank_of "${queue[i]%% *}")
+        ((rank < best_rank)) && { best=$i; best_rank=$rank; }
+    done
+    echo "$best"
+}
+rank_of() {
+    local i
+    for i in "${!names[@]}"; do [[ ${names[i]} == "$1" ]] && { echo "$i"; return; }; done
+}
 
 start=$SECONDS
 if ((inorder)); then order="in order and with seed(s) ${seeds[*]}"; else order="with seed ${seeds[*]} (one run each)"; fi
 echo "shuffled_tests: ${#names[@]} executables, $jobs at once, $order"
-if printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'run_executable "$0" "$1" "$2" "${@:3}"' \
-    "$build" "$logs" {} "${seeds[@]}"; then
-    echo "shuffled_tests: $((${#names[@]} * (inorder + ${#seeds[@]}))) runs passed in $((SECONDS - start)) s"
+declare -A running=()
+runs=0 status=0
+while ((${#queue[@]} > 0 || ${#running[@]} > 0)); do
+    while ((${#queue[@]} > 0 && ${#running[@]} < jobs)); do
+        i=$(next_run)
+        read -r name mode <<<"${queue[i]}"
+        queue=("${queue[@]:0:i}" "${queue[@]:i+1}")
+        if [[ $mode == inorder ]]; then limit=$QM_SHUFFLE_TIMEOUT; else limit=$(limit_for "$logs" "$name"); fi
+        run_one "$build" "$logs" "$name" "$mode" "$limit" >"$logs/$name.$mode.summary" 2>&1 &
+        running[$!]="$name $mode"
+        runs=$((runs + 1))
+    done
+    ended=
+    run_status=0
+    wait -n -p ended "${!running[@]}" || run_status=$?
+    [[ -n $ended ]] || continue
+    read -r name mode <<<"${running[$ended]}"
+    unset "running[$ended]"
+    cat "$logs/$name.$mode.summary"
+    ((run_status == 0)) || status=1
+    if [[ $mode == inorder ]]; then
+        for seed in "${seeds[@]}"; do queue+=("$name $seed"); done
+    fi
+done
+if ((status == 0)); then
+    echo "shuffled_tests: $runs runs passed in $((SECONDS - start)) s"
 else
     echo "shuffled_tests: some runs failed; logs in $logs" >&2
     exit 1
