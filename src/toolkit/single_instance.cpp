@@ -3,6 +3,10 @@
 // A plain Unix socket with the event loop's notifiers: Qt's own local socket
 // brings its network library, and that library's proxy and Kerberos ones, into
 // every start for this one request.
+//
+// The lock is the kernel's lock on an open file: it ends with its holder
+// however the holder ends, and taking it writes nothing to the disk (a lock
+// file that holds a process number is synced to it, a wait at every start).
 
 #include "toolkit/single_instance.h"
 
@@ -10,7 +14,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -45,7 +49,7 @@ struct Caller {
 };
 
 struct FolderHold {
-    std::unique_ptr<QLockFile> lock;
+    int lock = -1;
     int listening = -1;
     QByteArray socketPath;
     std::unique_ptr<QSocketNotifier> accepting;
@@ -188,27 +192,31 @@ bool AskHolder(const QByteArray& path, int waitMs) {
 FolderClaim ClaimFolder(const QString& folder, int waitMs) {
     ReleaseFolder();
     FolderHold& hold = Hold();
-    auto lock = std::make_unique<QLockFile>(folder + QLatin1String(kLockName));
-    // Only a holder that has ended makes a lock stale, however old it is.
-    lock->setStaleLockTime(0);
+    const QByteArray lockPath = QFile::encodeName(folder + QLatin1String(kLockName));
+    const int lock = open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) return FolderClaim::NotLockable;
     const QByteArray path = SocketPath(folder);
-    if (lock->tryLock(0)) {
-        hold.lock = std::move(lock);
+    if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+        hold.lock = lock;
         hold.folder = folder;
         Listen(path);
         return FolderClaim::Claimed;
     }
-    if (lock->error() != QLockFile::LockFailedError) return FolderClaim::NotLockable;
+    const int error = errno;
+    close(lock);
+    if (error != EWOULDBLOCK) return FolderClaim::NotLockable;
     AskHolder(path, waitMs);
     return FolderClaim::HeldByAnother;
 }
 
+// The lock file stays: removing it would let a start that opened it a moment
+// before lock a file no later start can see.
 void ReleaseFolder() {
     FolderHold& hold = Hold();
     StopListening();
-    if (hold.lock) {
-        hold.lock->unlock();
-        hold.lock.reset();
+    if (hold.lock >= 0) {
+        close(hold.lock);
+        hold.lock = -1;
     }
     hold.folder.clear();
 }

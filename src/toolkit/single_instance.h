@@ -1,9 +1,9 @@
 #pragma once
 
-// One program per data folder: a lock file in the folder says which process
-// holds it, and a local socket named after the folder lets a second start
-// ask that process to bring its windows forward. A lock whose process has
-// ended (a crash, a kill) is taken over.
+// One program per data folder: a lock on a file in the folder held while the
+// program runs, and a local socket named after the folder lets a second
+// start ask the holder to bring its windows forward. The lock ends with its
+// process, however it ends (a crash, a kill).
 
 #include <QString>
 
@@ -20,7 +20,7 @@ enum class FolderClaim {
 // the process ends. Waits at most `waitMs` for the holder to take the request.
 FolderClaim ClaimFolder(const QString& folder, int waitMs = 5000);
 
-// Lets the folder go: its lock file and socket are removed.
+// Lets the folder go: its lock ends and its socket is removed.
 void ReleaseFolder();
 
 // What this process does when a second start asks it to come forward: the

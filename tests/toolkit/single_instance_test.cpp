@@ -91,7 +91,7 @@ TEST(FolderClaim, AHolderKilledWithoutLettingGoBlocksNoStart) {
     const QString folder = home.path() + QStringLiteral("/Quillmark/");
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_EQ(ClaimInChild(folder, "die"), -3);
-    // Its lock is still there, naming a process that has ended.
+    // Its lock file is still there; the lock ended with the process.
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral(".running.lock")));
     EXPECT_EQ(tk::ClaimFolder(folder), tk::FolderClaim::Claimed);
     // And the socket it left is this process's now: a child is sent here.
