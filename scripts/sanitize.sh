@@ -43,8 +43,8 @@ cmake --build "$build"
 
 if [ "${1:-}" = "--shuffled" ]; then
   # A run stops at the first report with a failing exit, which fails it here.
-  # The plain build's ctest times, where ./test.sh left them, limit the runs
-  # on a small machine.
+  # The plain build's ctest times, where ./test.sh left them, put the longest
+  # executables first and limit the runs on a small machine.
   export QM_SHUFFLE_COSTS=${QM_SHUFFLE_COSTS:-$root/${QM_BUILD_DIR:-build}/Testing/Temporary/CTestCostData.txt}
   exec bash scripts/shuffled_tests.sh "$build"
 fi

@@ -10,10 +10,10 @@
 #
 # Sized to the machine:
 # - how many runs go at once comes from its cores and its memory
-#   (QM_SHUFFLE_JOBS overrides), the largest executable's first; on four
-#   cores or fewer
-#   twice as many as cores, as the tests leave a core idle while they wait
-#   for the stand-in;
+#   (QM_SHUFFLE_JOBS overrides), the longest executable's first (by the time
+#   ctest measured for it, QM_SHUFFLE_COSTS below, else by size); on four
+#   cores or fewer twice as many as cores, as the tests leave a core idle
+#   while they wait for the stand-in;
 # - a machine of more than four cores runs each executable in order, then
 #   shuffled with each of three seeds, each shuffled run limited by the
 #   executable's own in-order time (three times it, two minutes at least),
@@ -59,15 +59,27 @@ logs="$build/shuffled"
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# The largest executable first, so that it never starts last and runs alone.
+# The seconds ctest measured for an executable's shards, whole; empty when
+# it has none.
+measured_by_ctest() {
+    local name=${1#test_}
+    [[ -f $QM_SHUFFLE_COSTS ]] || return 0
+    awk -v prefix="$name." '$1 == "---" {exit} index($1, prefix) == 1 {sum += $3; seen = 1}
+        END {if (seen) printf "%d\n", sum + 1}' "$QM_SHUFFLE_COSTS"
+}
+
+# The longest first, so that it never starts last and runs alone: by ctest's
+# time where it measured one, else by the executable's size.
 names=()
-while read -r _ exe; do
+while read -r _ _ exe; do
     name=$(basename "$exe")
     [[ " ${QM_SHUFFLE_SKIP:-} " == *" $name "* ]] && continue
     names+=("$name")
 done < <(for exe in "$build"/test_*; do
-    [[ -f $exe && -x $exe ]] && echo "$(stat -c %s "$exe") $exe"
-done | sort -rn)
+    [[ -f $exe && -x $exe ]] || continue
+    measured=$(measured_by_ctest "$(basename "$exe")")
+    echo "${measured:-0} $(stat -c %s "$exe") $exe"
+done | sort -k1,1nr -k2,2nr)
 [[ ${#names[@]} -gt 0 ]] || { echo "shuffled_tests: no test executables in $build" >&2; exit 1; }
 
 # The tests a run lists as failed, one a line.
@@ -136,15 +148,6 @@ run_one() {
     fi
     tail -n 30 "$shown"
     return 1
-}
-
-# The seconds ctest measured for an executable's shards, whole; empty when
-# it has none.
-measured_by_ctest() {
-    local name=${1#test_}
-    [[ -f $QM_SHUFFLE_COSTS ]] || return 0
-    awk -v prefix="$name." '$1 == "---" {exit} index($1, prefix) == 1 {sum += $3; seen = 1}
-        END {if (seen) printf "%d\n", sum + 1}' "$QM_SHUFFLE_COSTS"
 }
 
 # A run's limit: three times the executable's in-order time, or, without an
