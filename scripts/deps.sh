@@ -22,8 +22,9 @@ packages=(
   # The benchmarks that time the program by the X server's drawing reports.
   libx11-dev libxdamage-dev libxtst-dev
   # The program driven on a real X server with a window manager, keys and
-  # clicks made by the server (tests/desktop).
-  openbox xdotool
+  # clicks made by the server (tests/desktop), and xprop, which reads the
+  # window manager's stacking order.
+  openbox xdotool x11-utils
   # The fuzz and sanitizer builds: clang with its sanitizer and libFuzzer
   # runtimes, and llvm's symbolizer for readable stacks.
   clang libclang-rt-14-dev llvm

@@ -27,6 +27,10 @@ void ShowSystemAlert(const QString& title, const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::Warning, title, shown, QMessageBox::Ok);
+    // Above every window, as it is the answer to what the user just did: a
+    // login window kept above others (this program's, or the one a second
+    // start brought forward) would hide it and still give it the keys.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
 }
 

@@ -21,6 +21,7 @@ import functools
 import json
 import os
 import random
+import re
 import select
 import shutil
 import signal
@@ -905,7 +906,29 @@ def road_second_start_on_the_same_folder_brings_the_first_forward(desk):
     """An icon clicked twice: the second start on the first's data folder
     says the program is already running with that folder and ends, and the
     first's main window, minimised, comes back; a start on a folder of its
-    own runs beside it. A lock left by a killed program blocks nothing."""
+    own runs beside it. A lock left by a killed program blocks nothing. At
+    the login window, kept above other windows, the message still shows on
+    top of it, where the keys go."""
+    at_login = Program(desk)
+    login = window_named(desk, r"^Quillmark .*release")
+    settle(2)
+    second = Program(desk, data=at_login.data)
+    message = None
+    end = time.time() + 30
+    while message is None and time.time() < end:
+        message = next((w for w in windows_named(desk, "^Quillmark$") if w != login), None)
+        time.sleep(0.2)
+    expect(message is not None, "the second start showed no message")
+    settle(1)
+    stacking = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=desk.env,
+                              capture_output=True, text=True).stdout
+    order = [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", stacking)]
+    expect(int(message) in order and int(login) in order and order.index(int(message)) > order.index(int(login)),
+           "the second start's message is under the login window")
+    key(desk, "Return")
+    wait_for("the second start to end", lambda: not second.running(), 20)
+    expect(at_login.running(), "the program at its login window ended")
+    at_login.stop()
     first = signed_in_main_window(desk, "jpatel")
     main = window_named(desk, "Logged in as jpatel")
     xdo(desk, "windowminimize", main)
