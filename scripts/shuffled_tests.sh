@@ -166,17 +166,17 @@ limit_for() {
     echo "${limit}s"
 }
 
-# The runs as a queue, the largest executable's first. An executable's
+# The runs as a queue, the longest executable's first. An executable's
 # shuffled runs join the queue when its in-order run has ended, whose time
 # limits them, and then run side by side: one executable's runs one after
-# another would leave the largest running alone long after the rest.
+# another would leave the longest running alone long after the rest.
 queue=()
 for name in "${names[@]}"; do
     if ((inorder)); then queue+=("$name inorder"); else
         for seed in "${seeds[@]}"; do queue+=("$name $seed"); done
     fi
 done
-# The queue's next run: the one of the largest executable.
+# The queue's next run: the one of the longest executable.
 next_run() {
     local i best=-1 rank best_rank=${#names[@]}
     for i in "${!queue[@]}"; do
