@@ -7,11 +7,16 @@
 
 namespace tk {
 
-void SetButtonFacesPressedLater(int n, const QImage& face, std::function<QImage()> makePressedFace) {
-    SetButtonFaces(n, face);
+void SetButtonFacesLater(int n, QSize size, std::function<QImage()> makeFace, std::function<QImage()> makePressedFace,
+                         bool pressedWithFace) {
+    SetButtonFaces(n, QImage());
     const detail::ControlRecord* record = detail::FindControl(n);
     if (record == nullptr || record->kind != kImageButton) return;
-    static_cast<detail::ImageButton*>(record->widget.data())->makePressedFace = std::move(makePressedFace);
+    auto* button = static_cast<detail::ImageButton*>(record->widget.data());
+    button->faceSize = size;
+    button->makeFace = std::move(makeFace);
+    button->makePressedFace = std::move(makePressedFace);
+    button->pressedWithFace = pressedWithFace;
 }
 
 }  // namespace tk

@@ -48,9 +48,11 @@ protected:
         tk::CloseWindow(kWin);
         uitest::LoadIcons();  // the real ok and cancel pictures again
     }
-    // The faces the button shows.
+    // The faces the button shows, drawn by its first paint.
     const tk::detail::ImageButton* record(int n) const {
-        return static_cast<const tk::detail::ImageButton*>(tk::detail::ControlWidget(n));
+        auto* button = static_cast<tk::detail::ImageButton*>(tk::detail::ControlWidget(n));
+        if (button != nullptr) button->grab();
+        return button;
     }
     tk::Place at(int x, int w = 90, int h = 25) const { return tk::Place{kWin, x, 4, w, h}; }
 };
