@@ -34,8 +34,12 @@ struct ThreadState {
     bool done = false;
 };
 
-std::mutex threadsMutex;
-std::map<ThreadHandle, std::shared_ptr<ThreadState>> threads;
+// Never destroyed: a thread left running as the program ends (one kept for
+// the whole run, never joined) still holds its state, which stays reachable
+// here rather than from that thread's stack alone.
+std::mutex& threadsMutex = *new std::mutex;
+std::map<ThreadHandle, std::shared_ptr<ThreadState>>& threads =
+    *new std::map<ThreadHandle, std::shared_ptr<ThreadState>>;
 ThreadHandle threadsNextHandle = 1;
 
 void* ThreadMain(void* raw) {
