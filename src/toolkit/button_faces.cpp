@@ -7,16 +7,11 @@
 
 namespace tk {
 
-void SetButtonFacesLater(int n, QSize size, std::function<QImage()> makeFace, std::function<QImage()> makePressedFace,
-                         bool pressedWithFace) {
-    SetButtonFaces(n, QImage());
+void SetButtonFacesPressedLater(int n, const QImage& face, std::function<QImage()> makePressedFace) {
+    SetButtonFaces(n, face);
     const detail::ControlRecord* record = detail::FindControl(n);
     if (record == nullptr || record->kind != kImageButton) return;
-    auto* button = static_cast<detail::ImageButton*>(record->widget.data());
-    button->faceSize = size;
-    button->makeFace = std::move(makeFace);
-    button->makePressedFace = std::move(makePressedFace);
-    button->pressedWithFace = pressedWithFace;
+    static_cast<detail::ImageButton*>(record->widget.data())->makePressedFace = std::move(makePressedFace);
 }
 
 }  // namespace tk

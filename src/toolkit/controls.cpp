@@ -1154,7 +1154,6 @@ void SetButtonFaces(int n, const QImage& face, const QImage& pressedFace) {
     auto* button = static_cast<detail::ImageButton*>(record->widget.data());
     button->face = face;
     button->pressedFace = pressedFace;
-    button->makeFace = nullptr;
     button->makePressedFace = nullptr;
     button->update();
 }

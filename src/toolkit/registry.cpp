@@ -16,7 +16,6 @@
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QTimer>
 
 #include <array>
 #include <utility>
@@ -401,9 +400,6 @@ void TkWindow::mouseReleaseEvent(QMouseEvent* event) {
 // --- image buttons -----------------------------------------------------------
 
 namespace {
-// How soon a face the program's drawing kept from being drawn is tried again.
-constexpr int kFaceRetryMs = 50;
-
 // A drawn face hides the style's focus frame: the focused button, which Space
 // and Return press, is ringed in the highlight colour.
 void DrawFocusRing(QPainter& painter, const QWidget* button) {
@@ -418,7 +414,6 @@ void DrawFocusRing(QPainter& painter, const QWidget* button) {
 
 QSize ImageButton::sizeHint() const {
     if (!face.isNull()) return face.deviceIndependentSize().toSize();
-    if (makeFace && faceSize.isValid()) return faceSize;
     QStyleOptionButton option;
     option.initFrom(this);
     option.text = text();
@@ -426,30 +421,12 @@ QSize ImageButton::sizeHint() const {
     return style()->sizeFromContents(QStyle::CT_PushButton, &option, text + QSize(16, 6), this);
 }
 
-// Drawing a face takes the one drawing slot: while the program draws
-// (pumping events meanwhile), what cannot be drawn yet waits, and a face not
-// drawn at all is drawn once the program's drawing has closed.
-void ImageButton::makeFacesDue(bool down) {
-    if (DrawingOpen()) {
-        if (face.isNull() && makeFace && !retryQueued_) {
-            retryQueued_ = true;
-            QTimer::singleShot(kFaceRetryMs, this, [this] {
-                retryQueued_ = false;
-                update();
-            });
-        }
-        return;
-    }
-    if (face.isNull() && makeFace) {
-        face = std::exchange(makeFace, nullptr)();
-        if (pressedWithFace && makePressedFace) pressedFace = std::exchange(makePressedFace, nullptr)();
-    }
-    if (down && pressedFace.isNull() && makePressedFace) pressedFace = std::exchange(makePressedFace, nullptr)();
-}
-
 void ImageButton::paintEvent(QPaintEvent*) {
     const bool down = isDown() || isChecked();
-    makeFacesDue(down);
+    // Drawing the face takes the one drawing slot: while the program draws
+    // (pumping events meanwhile), the plain face shows instead.
+    if (down && pressedFace.isNull() && makePressedFace && !DrawingOpen())
+        pressedFace = std::exchange(makePressedFace, nullptr)();
     const QImage& image = down && !pressedFace.isNull() ? pressedFace : face;
     if (!image.isNull()) {
         QPainter painter(this);

@@ -135,24 +135,16 @@ private:
 };
 
 // A program-drawn button: shows `face`, or `pressedFace` while pressed or
-// toggled down. Without them, `makeFace` draws the face when the button is
-// first shown (with the pressed face too when `pressedWithFace`), and
-// `makePressedFace` the pressed face when first needed.
+// toggled down; without one, `makePressedFace` draws it when first needed.
 class ImageButton : public QAbstractButton {
 public:
     explicit ImageButton(QWidget* parent) : QAbstractButton(parent) {}
     QImage face, pressedFace;
-    std::function<QImage()> makeFace, makePressedFace;
-    bool pressedWithFace = false;
-    QSize faceSize;  // of the face to come
+    std::function<QImage()> makePressedFace;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    void makeFacesDue(bool down);
-    bool retryQueued_ = false;
 };
 
 }  // namespace tk::detail

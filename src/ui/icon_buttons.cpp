@@ -59,11 +59,11 @@ void RoundedBoxPath(double x, double y, double w, double h, double r) {
     tk::PathClose();
 }
 
-// The platform's push-button bezel that the drawn face sits on, light or dark.
-void DrawBezel(int image, bool pressed, bool dark) {
+// The platform's push-button bezel that the drawn face sits on.
+void DrawBezel(int image, bool pressed) {
     if (!tk::StartDrawingImage(image)) return;
-    const quint32 fill = Themed(pressed ? ThemeColour::ButtonFacePressed : ThemeColour::ButtonFace, dark);
-    const quint32 edge = Themed(ThemeColour::ButtonEdge, dark);
+    const quint32 fill = Themed(pressed ? ThemeColour::ButtonFacePressed : ThemeColour::ButtonFace);
+    const quint32 edge = Themed(ThemeColour::ButtonEdge);
     const double w = tk::ImageWidth(image), h = tk::ImageHeight(image);
     RoundedBoxPath(0.5, 0.5, w - 1, h - 1, 4);
     tk::FillPath(fill, 255, true);
@@ -101,11 +101,11 @@ int LineWidth(const FaceLine& line) {
     return qRound(tk::TextWidth(line.text));
 }
 
-QImage FaceImage(int width, int height, bool pressed, bool dark, const QString& text, qint32 icon, quint32 colour,
+QImage FaceImage(int width, int height, bool pressed, const QString& text, qint32 icon, quint32 colour,
                  FaceStyle style) {
     const int image = tk::CreateImage(tk::kNewImage, width, height, 32);
     if (image == 0) return QImage();
-    DrawBezel(image, pressed, dark);
+    DrawBezel(image, pressed);
     DrawButtonFace(image, text, icon, colour, style);
     QImage face = tk::ImageCopy(image);
     tk::FreeImage(image);
@@ -176,9 +176,7 @@ int CreateIconButton(int control, const tk::Place& place, const QString& caption
     quint32 textColour = look.textColour;
     qint32 icon = look.icon;
     qint32 pressedIcon = look.pressedIcon;
-    // Drawn later, a face still looks as the theme was when it was asked for.
-    const bool dark = DarkTheme();
-    if (dark && textColour == 0) textColour = Themed(ThemeColour::Text);
+    if (DarkTheme() && textColour == 0) textColour = Themed(ThemeColour::Text);
     if (icon == 0) icon = IconForCaption(caption);
     const QString shown = ApplyTerminology(caption);
     if (pressedIcon == 0) pressedIcon = icon;
@@ -187,23 +185,23 @@ int CreateIconButton(int control, const tk::Place& place, const QString& caption
     const int n = control >= 0 ? control : FreeControlNumber();
     if (n == 0 && control < 0) return 0;
     const bool toggle = (flags & tk::kButtonToggle) != 0;
-    // No face fits a button of no size: the platform's button.
-    if (place.w < 1 || place.h < 1) {
+    const QImage face =
+        FaceImage(place.w, place.h, false, shown, icon, textColour, {.full = !toggle, .large = look.large});
+    if (face.isNull()) {
         if (!tk::AddButton(n, place, shown, flags)) return 0;
         GreyButtonToCome(n);
         return n;
     }
     if (!tk::AddImageButton(n, place, shown, flags)) return 0;
-    const auto faceOf = [w = place.w, h = place.h, dark, large = look.large](bool pressed, const QString& text,
-                                                                              qint32 code, quint32 colour, bool full) {
-        return [=] { return FaceImage(w, h, pressed, dark, text, code, colour, {.full = full, .large = large}); };
-    };
-    // A toggle's pressed face shows its other state; a push button's, its
-    // seldom seen pressed look.
-    tk::SetButtonFacesLater(n, QSize(place.w, place.h), faceOf(false, shown, icon, textColour, !toggle),
-                            toggle ? faceOf(true, pressedShown, pressedIcon, kPressedTextColour, true)
-                                   : faceOf(true, shown, icon, textColour, true),
-                            toggle);
+    if (toggle) {
+        tk::SetButtonFaces(n, face,
+                           FaceImage(place.w, place.h, true, pressedShown, pressedIcon, kPressedTextColour, {.large = look.large}));
+    } else {
+        // A push button is seldom pressed: its pressed face waits for that.
+        tk::SetButtonFacesPressedLater(n, face, [w = place.w, h = place.h, shown, icon, textColour, large = look.large] {
+            return FaceImage(w, h, true, shown, icon, textColour, {.large = large});
+        });
+    }
     GreyButtonToCome(n);
     return n;
 }

@@ -1,14 +1,12 @@
-// The login window shows sooner when its buttons' faces wait until they are
-// seen and its push buttons' pressed faces wait for their first press;
-// pressed, each still shows its own pressed face, and a toggle's pressed face
-// (the other state it shows) is there from its first showing.
+// The login window shows sooner when its push buttons' pressed faces wait for
+// their first press; pressed, each still shows its own pressed face, and a
+// toggle's pressed face (the other state it shows) is there from the start.
 
 #include "app/login_test_support.h"
 #include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/registry.h"
-#include "toolkit/threads.h"
 #include "toolkit/windows.h"
 
 #include <QApplication>
@@ -85,61 +83,13 @@ TEST_F(LoginTest, APushButtonDrawsItsPressedFaceAtItsFirstPress) {
         EXPECT_EQ(button->pressedFace.cacheKey(), drawn);
         button->setDown(false);
     }
-    // A toggle shows its other state, not a pressed look: drawn with its
-    // face, before anyone clicks it.
+    // A toggle shows its other state, not a pressed look: drawn at once.
     const int toggles[] = {kOptionsSwitch, kShowPasswordSwitch};
     for (const int toggle : toggles) {
         SCOPED_TRACE(toggle);
         ASSERT_NE(ButtonOf(toggle), nullptr);
-        FaceShown(ButtonOf(toggle));
         EXPECT_FALSE(ButtonOf(toggle)->pressedFace.isNull());
     }
-}
-
-// A face is drawn when its button is first seen: a button the window hides
-// (Refresh, in Search's place until a search was made) draws nothing until
-// it shows.
-TEST_F(LoginTest, OnlyTheButtonsSeenDrawTheirFaces) {
-    Build();
-    tk::ShowWindow(kLoginWindow);
-    QWidget* window = tk::detail::WindowWidget(kLoginWindow);
-    ASSERT_NE(window, nullptr);
-    window->grab();
-    int seen = 0, unseen = 0;
-    for (tk::detail::ImageButton* button : window->findChildren<tk::detail::ImageButton*>()) {
-        SCOPED_TRACE(button->text().toStdString());
-        const bool shows = button->isVisible() && !button->visibleRegion().isEmpty();
-        EXPECT_EQ(!button->face.isNull(), shows);
-        ++(shows ? seen : unseen);
-        if (shows) continue;
-        // Once seen, it shows its own face, not the plain button.
-        const QImage shown = FaceShown(button);
-        ASSERT_FALSE(button->face.isNull());
-        EXPECT_LT(Unlike(shown, button->face) * 20, shown.width() * shown.height());
-    }
-    EXPECT_GT(seen, 4);
-    EXPECT_GE(unseen, 1);
-}
-
-// Shown while the program draws (with events pumped meanwhile), a button
-// leaves that drawing alone and draws its face once the drawing has closed,
-// with nothing else asking for a paint.
-TEST_F(LoginTest, AFaceKeptWaitingByTheProgramsDrawingComesWhenItCloses) {
-    Build();
-    ASSERT_TRUE(tk::StartDrawingScratch());
-    tk::ShowWindow(kLoginWindow);
-    tk::detail::ImageButton* button = ButtonOf(kLoginButton);
-    ASSERT_NE(button, nullptr);
-    const QImage plain = FaceShown(button);
-    EXPECT_TRUE(button->face.isNull());
-    EXPECT_TRUE(tk::DrawingOpen()) << "the program's drawing was closed under it";
-    tk::StopDrawing();
-    for (int waited = 0; waited < 3000 && button->face.isNull(); waited += 10) {
-        QApplication::processEvents();
-        tk::SleepMs(10);
-    }
-    ASSERT_FALSE(button->face.isNull()) << "never drawn after the drawing closed";
-    EXPECT_NE(FaceShown(button), plain);
 }
 
 // While the program draws (a page, with events pumped meanwhile), a first

@@ -48,11 +48,9 @@ protected:
         tk::CloseWindow(kWin);
         uitest::LoadIcons();  // the real ok and cancel pictures again
     }
-    // The faces the button shows, drawn by its first paint.
+    // The faces the button shows.
     const tk::detail::ImageButton* record(int n) const {
-        auto* button = static_cast<tk::detail::ImageButton*>(tk::detail::ControlWidget(n));
-        if (button != nullptr) button->grab();
-        return button;
+        return static_cast<const tk::detail::ImageButton*>(tk::detail::ControlWidget(n));
     }
     tk::Place at(int x, int w = 90, int h = 25) const { return tk::Place{kWin, x, 4, w, h}; }
 };
