@@ -3,12 +3,12 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QSet>
 #include <QString>
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <thread>
@@ -108,21 +108,30 @@ QString WithoutFoundry(const QString& family) {
 }
 
 // Costs the first reading of the font configuration: tens of milliseconds.
+// Qt lists three names of its own that it matches to another family; they
+// are no family of the machine.
 void ReadFamilies(QSet<QString>& families) {
-    for (const QString& installed : QFontDatabase::families()) families.insert(WithoutFoundry(installed).toLower());
+    static const QLatin1String kQtStandIns[] = {QLatin1String("sans serif"), QLatin1String("serif"),
+                                                QLatin1String("monospace")};
+    for (const QString& installed : QFontDatabase::families()) {
+        const QString family = WithoutFoundry(installed).toLower();
+        if (std::find(std::begin(kQtStandIns), std::end(kQtStandIns), family) == std::end(kQtStandIns))
+            families.insert(family);
+    }
 }
 
 // The real check behind the seam; caller holds the mutex.
-bool FamilyInstalled(FontState& state, const QString& family, int style = 0) {
+bool FamilyInstalled(FontState& state, const QString& family) {
     if (state.availableForTest) return state.availableForTest(family);
     state.JoinReader();
     if (!state.familiesCached) {
         ReadFamilies(state.families);
         state.familiesCached = true;
     }
-    if (!state.families.contains(family.toLower())) return false;
-    const QFontInfo info(MakeFont(family, 12, style));
-    return WithoutFoundry(info.family()).compare(family, Qt::CaseInsensitive) == 0;
+    // The list alone answers: Qt matches every other family it lists to
+    // itself (Z003, only italic, too), and matching a font would load a
+    // face, a millisecond of the launch for each family asked.
+    return state.families.contains(family.toLower());
 }
 
 // The family and extra style that name stands for, or an empty family when
@@ -133,7 +142,7 @@ FontCandidate Resolve(FontState& state, const QString& name, QString* family) {
         for (const FontCandidate& candidate : alias->candidates) {
             if (candidate.family == nullptr) break;
             const QString stand = QLatin1String(candidate.family);
-            if (FamilyInstalled(state, stand, candidate.extraStyle)) {
+            if (FamilyInstalled(state, stand)) {
                 *family = stand;
                 return candidate;
             }

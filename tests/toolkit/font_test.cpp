@@ -1,6 +1,7 @@
 #include "toolkit/font.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QString>
 
@@ -86,6 +87,28 @@ TEST_F(FontTest, AMadeUpFamilyIsReportedMissingDespiteQtsSubstitution) {
     EXPECT_FALSE(tk::FontLoaded(5));
     EXPECT_EQ(tk::FontSlotSize(5), 0.0);
     EXPECT_FALSE(tk::LoadFont(6, QString(), 12, 0)) << "an empty name is no family";
+}
+
+// A name is taken exactly when Qt would draw it with that family: over every
+// family Qt lists on this machine, upright and italic, its own stand-in
+// names ("Sans Serif", ...) among them.
+TEST_F(FontTest, AFamilyIsTakenExactlyWhenQtDrawsWithIt) {
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    for (const QString& listed : families) {
+        const qsizetype bracket = listed.indexOf(QLatin1String(" ["));
+        const QString family = bracket > 0 ? listed.left(bracket) : listed;
+        SCOPED_TRACE(family.toStdString());
+        for (const bool italic : {false, true}) {
+            QFont font(family);
+            font.setPointSize(12);
+            font.setItalic(italic);
+            const QString drawn = QFontInfo(font).family();
+            const bool drawnWithIt = drawn.compare(family, Qt::CaseInsensitive) == 0 ||
+                                     drawn.startsWith(family + QLatin1String(" ["), Qt::CaseInsensitive);
+            EXPECT_EQ(tk::FontFamilyAvailable(family), drawnWithIt) << "italic " << italic;
+        }
+    }
 }
 
 TEST_F(FontTest, FailedLoadEmptiesAPreviouslyLoadedSlot) {
