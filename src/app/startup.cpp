@@ -165,6 +165,7 @@ StepResult RunLoginLoopStep() {
 StepResult StartRuntime() {
     if (!QCoreApplication::instance() && programArgc) {
         tk::StartLoadingFontConfiguration();
+        StartReadingIconEntries(ProgramPack());
         tk::InitApplication(*programArgc, programArgv);
     }
     // The first text drawn needs the font configuration; it is read meanwhile.
@@ -293,6 +294,7 @@ int StartProgram(int& argc, char** argv) {
     startupResources.dictionaryLoaderThread = 0;
     tk::JoinThread(startupResources.signInLibrariesThread, -1);
     startupResources.signInLibrariesThread = 0;
+    FinishReadingIconEntries();
     tk::FinishReadingFontFamilies();
     tk::ReleaseFolder();
     return code;

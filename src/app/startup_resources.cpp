@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/dictionary_start.h"
 #include "app/startup_message.h"
@@ -18,6 +20,7 @@
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/system.h"
+#include "toolkit/threads.h"
 #include "ui/font_specs.h"
 #include "ui/ui_state.h"
 
@@ -104,28 +107,70 @@ void LoadTranslations(const ResourcePack& pack) {
 
 // Keeps the entry as image `slot`, decoded when first drawn; false when it
 // is missing, damaged or no picture.
-bool KeepEntry(const ResourcePack& pack, const PackEntryPlace& place, int slot) {
-    const QByteArray bytes = LoadPackEntryAt(pack, place);
+bool KeepEntry(const QByteArray& bytes, int slot) {
     return !bytes.isNull() && tk::StoreEncodedImage(bytes, slot);
 }
 
-}  // namespace
-
-QString LoadIconImages(const ResourcePack& pack) {
-    const bool secondEdition = programIdentity.secondEditionFlag != 0;
-    // Slot s asks for names 2s (plain) and 2s + 1 (the variant), all found
-    // in one walk of the pack.
+// Every slot's plain entry and its variant, in the order of IconEntries:
+// slot s at 2s and 2s + 1. Both editions' names, so that it can be read
+// before the edition is known. Touches nothing but the pack: safe on a worker
+// while the application object is made.
+std::vector<QByteArray> ReadIconEntries(const ResourcePack& pack) {
     QStringList names;
     names.reserve(2 * kIconTableSlots);
     for (int slot = 0; slot < kIconTableSlots; ++slot) {
         IconEntryNames entries = IconEntries(slot);
         names.append(std::move(entries.plain));
-        names.append(secondEdition ? std::move(entries.variant) : QString());
+        names.append(std::move(entries.variant));
     }
     const std::vector<PackEntryPlace> places = FindPackEntries(pack, names);
+    std::vector<QByteArray> entries;
+    entries.reserve(places.size());
+    for (const PackEntryPlace& place : places) entries.push_back(LoadPackEntryAt(pack, place));
+    return entries;
+}
+
+// The icons read on a worker while the application object is made: walking
+// and checking the pack is a millisecond or two the login window waited for.
+struct IconReading {
+    tk::ThreadHandle thread = 0;
+    ResourcePack pack;
+    std::vector<QByteArray> entries;  // the worker's alone until it is joined
+};
+IconReading iconReading;
+
+void RunIconReading(void*) { iconReading.entries = ReadIconEntries(iconReading.pack); }
+
+// What the worker read for `pack`, once it has ended; empty when it read
+// another pack or none.
+std::vector<QByteArray> TakeReadIconEntries(const ResourcePack& pack) {
+    if (iconReading.thread == 0) return {};
+    FinishReadingIconEntries();
+    return iconReading.pack.end == pack.end ? std::exchange(iconReading.entries, {}) : std::vector<QByteArray>{};
+}
+
+}  // namespace
+
+void StartReadingIconEntries(const ResourcePack& pack) {
+    if (iconReading.thread != 0) return;
+    iconReading.pack = pack;
+    iconReading.entries.clear();
+    iconReading.thread = tk::StartThread(&RunIconReading, nullptr);
+}
+
+void FinishReadingIconEntries() {
+    if (iconReading.thread == 0) return;
+    tk::JoinThread(iconReading.thread, -1);
+    iconReading.thread = 0;
+}
+
+QString LoadIconImages(const ResourcePack& pack) {
+    const bool secondEdition = programIdentity.secondEditionFlag != 0;
+    std::vector<QByteArray> entries = TakeReadIconEntries(pack);
+    if (entries.empty()) entries = ReadIconEntries(pack);
     for (int slot = 0; slot < kIconTableSlots; ++slot) {
-        if (secondEdition && KeepEntry(pack, places[size_t(2 * slot + 1)], slot)) continue;
-        if (!KeepEntry(pack, places[size_t(2 * slot)], slot)) return names[2 * slot];
+        if (secondEdition && KeepEntry(entries[size_t(2 * slot + 1)], slot)) continue;
+        if (!KeepEntry(entries[size_t(2 * slot)], slot)) return IconEntries(slot).plain;
     }
     return QString();
 }

@@ -32,6 +32,12 @@ struct IconEntryNames {
 };
 IconEntryNames IconEntries(int slot);
 
+// Starts reading the icons' entries of `pack` on a worker, before the
+// application object is made; LoadIconImages on the same pack takes what it
+// read. FinishReadingIconEntries waits for a worker not taken that way.
+void StartReadingIconEntries(const ResourcePack& pack);
+void FinishReadingIconEntries();
+
 // Keeps every icon slot from `pack`, the edition's variant first, each
 // decoded when first drawn; the entry of the first slot that is missing or
 // no picture, empty when all are kept.

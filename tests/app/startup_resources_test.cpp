@@ -377,6 +377,41 @@ TEST_F(StartupResourcesTest, SecondEditionFallsBackToThePlainIcon) {
     EXPECT_TRUE(SameImage(62, LoadPackEntry(ProgramPack(), QStringLiteral("icons/logo.png"))));
 }
 
+// The icons read on a worker before the application object exists, when the
+// edition is not yet known, are what reading them in the step would give;
+// read from another pack than the step's, they are not used.
+TEST_F(StartupResourcesTest, IconsReadAheadAreTheStepsOwn) {
+    const TestPack withoutVariant = PackWithout({QStringLiteral("icons/ta_logo.png")});
+    const TestPack brokenIcon =
+        PackWithout({}, {{QStringLiteral("icons/ok.png"), QByteArray("this is not a picture")}});
+    const struct {
+        const char* what;
+        ResourcePack readAhead;
+        ResourcePack step;
+        const char* logoEntry;  // what slot 62 holds; null: start-up ends
+    } cases[] = {
+        {"the same pack", ProgramPack(), ProgramPack(), "icons/ta_logo.png"},
+        {"another pack", ProgramPack(), withoutVariant.pack(), "icons/logo.png"},
+        {"a pack with a broken icon", brokenIcon.pack(), brokenIcon.pack(), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        StartReadingIconEntries(c.readAhead);
+        programIdentity.secondEditionFlag = 1;
+        if (c.logoEntry == nullptr) {
+            EXPECT_EQ(LoadStartupResources(c.step), StepResult::EndProgram);
+            EXPECT_EQ(capturedMessages, QStringList{QStringLiteral("Error loading | Unable to decompress 'icons/ok.png'.")});
+            continue;
+        }
+        ASSERT_EQ(LoadStartupResources(c.step), StepResult::Continue);
+        EXPECT_TRUE(SameImage(62, LoadPackEntry(ProgramPack(), QString::fromLatin1(c.logoEntry))));
+        EXPECT_TRUE(SameImage(0, LoadPackEntry(ProgramPack(), QStringLiteral("icons/shaded.png"))));
+    }
+    FinishReadingIconEntries();  // nothing left to wait for
+}
+
 TEST_F(StartupResourcesTest, AMissingEntryEndsStartUpWithItsMessage) {
     const QByteArray notAnImage("this is not a picture");
     const struct {
