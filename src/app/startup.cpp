@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <clocale>
+#include <utility>
 
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
@@ -69,6 +70,14 @@ StepResult StartupContinue(void (*step)()) {
 void FillVocabularyTablesStep() {
     FillVocabularyTables();
     FillQuickReplaceWords();
+}
+
+// Start-up's work that needs no application object, done on a worker while
+// that object is made: most of that time the X server is waited for.
+bool tablesFilledAhead = false;
+void WorkAhead(void*) {
+    FillVocabularyTablesStep();
+    ReadIconEntriesAhead(ProgramPack());
 }
 
 void DetectProgramIdentityStep() {
@@ -165,8 +174,10 @@ StepResult RunLoginLoopStep() {
 StepResult StartRuntime() {
     if (!QCoreApplication::instance() && programArgc) {
         tk::StartLoadingFontConfiguration();
-        StartReadingIconEntries(ProgramPack());
+        const tk::ThreadHandle ahead = tk::StartThread(&WorkAhead, nullptr);
         tk::InitApplication(*programArgc, programArgv);
+        // The steps after this one find the tables filled and the icons read.
+        tablesFilledAhead = ahead != 0 && tk::JoinThread(ahead, -1);
     }
     // The first text drawn needs the font configuration; it is read meanwhile.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) tk::StartReadingFontFamilies();
@@ -244,7 +255,7 @@ StartupSequence DefaultStartupSequence() {
         {QStringLiteral("PrepareStartupConstants"), [] { return StartupContinue(PrepareStartupConstants); }},
         {QStringLiteral("CreateGlobalContainers"), [] {
              CreateDataModel();
-             FillVocabularyTablesStep();
+             if (!std::exchange(tablesFilledAhead, false)) FillVocabularyTablesStep();
              return StepResult::Continue;
          }},
         {QStringLiteral("DetectProgramIdentity"), [] { return StartupContinue(DetectProgramIdentityStep); }},
@@ -294,7 +305,6 @@ int StartProgram(int& argc, char** argv) {
     startupResources.dictionaryLoaderThread = 0;
     tk::JoinThread(startupResources.signInLibrariesThread, -1);
     startupResources.signInLibrariesThread = 0;
-    FinishReadingIconEntries();
     tk::FinishReadingFontFamilies();
     tk::ReleaseFolder();
     return code;

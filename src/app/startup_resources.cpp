@@ -20,7 +20,6 @@
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/system.h"
-#include "toolkit/threads.h"
 #include "ui/font_specs.h"
 #include "ui/ui_state.h"
 
@@ -130,39 +129,23 @@ std::vector<QByteArray> ReadIconEntries(const ResourcePack& pack) {
     return entries;
 }
 
-// The icons read on a worker while the application object is made: walking
-// and checking the pack is a millisecond or two the login window waited for.
-struct IconReading {
-    tk::ThreadHandle thread = 0;
+// The icons read ahead: walking and checking the pack is a millisecond or
+// two the login window would wait for.
+struct IconsReadAhead {
     ResourcePack pack;
-    std::vector<QByteArray> entries;  // the worker's alone until it is joined
+    std::vector<QByteArray> entries;
 };
-IconReading iconReading;
+IconsReadAhead iconsReadAhead;
 
-void RunIconReading(void*) { iconReading.entries = ReadIconEntries(iconReading.pack); }
-
-// What the worker read for `pack`, once it has ended; empty when it read
-// another pack or none.
+// What was read ahead for `pack`; empty when another pack or none was read.
 std::vector<QByteArray> TakeReadIconEntries(const ResourcePack& pack) {
-    if (iconReading.thread == 0) return {};
-    FinishReadingIconEntries();
-    return iconReading.pack.end == pack.end ? std::exchange(iconReading.entries, {}) : std::vector<QByteArray>{};
+    IconsReadAhead read = std::exchange(iconsReadAhead, {});
+    return read.pack.end == pack.end ? std::move(read.entries) : std::vector<QByteArray>{};
 }
 
 }  // namespace
 
-void StartReadingIconEntries(const ResourcePack& pack) {
-    if (iconReading.thread != 0) return;
-    iconReading.pack = pack;
-    iconReading.entries.clear();
-    iconReading.thread = tk::StartThread(&RunIconReading, nullptr);
-}
-
-void FinishReadingIconEntries() {
-    if (iconReading.thread == 0) return;
-    tk::JoinThread(iconReading.thread, -1);
-    iconReading.thread = 0;
-}
+void ReadIconEntriesAhead(const ResourcePack& pack) { iconsReadAhead = {pack, ReadIconEntries(pack)}; }
 
 QString LoadIconImages(const ResourcePack& pack) {
     const bool secondEdition = programIdentity.secondEditionFlag != 0;

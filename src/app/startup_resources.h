@@ -32,11 +32,10 @@ struct IconEntryNames {
 };
 IconEntryNames IconEntries(int slot);
 
-// Starts reading the icons' entries of `pack` on a worker, before the
-// application object is made; LoadIconImages on the same pack takes what it
-// read. FinishReadingIconEntries waits for a worker not taken that way.
-void StartReadingIconEntries(const ResourcePack& pack);
-void FinishReadingIconEntries();
+// Reads the icons' entries of `pack` ahead of LoadIconImages, which takes
+// them when it runs on the same pack. Touches nothing but the pack: safe on
+// a worker while the application object is made, joined before the step.
+void ReadIconEntriesAhead(const ResourcePack& pack);
 
 // Keeps every icon slot from `pack`, the edition's variant first, each
 // decoded when first drawn; the entry of the first slot that is missing or

@@ -377,9 +377,9 @@ TEST_F(StartupResourcesTest, SecondEditionFallsBackToThePlainIcon) {
     EXPECT_TRUE(SameImage(62, LoadPackEntry(ProgramPack(), QStringLiteral("icons/logo.png"))));
 }
 
-// The icons read on a worker before the application object exists, when the
-// edition is not yet known, are what reading them in the step would give;
-// read from another pack than the step's, they are not used.
+// The icons read ahead, before the application object exists and the edition
+// is known, are what reading them in the step would give; read from another
+// pack than the step's, they are not used.
 TEST_F(StartupResourcesTest, IconsReadAheadAreTheStepsOwn) {
     const TestPack withoutVariant = PackWithout({QStringLiteral("icons/ta_logo.png")});
     const TestPack brokenIcon =
@@ -398,7 +398,7 @@ TEST_F(StartupResourcesTest, IconsReadAheadAreTheStepsOwn) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        StartReadingIconEntries(c.readAhead);
+        ReadIconEntriesAhead(c.readAhead);
         programIdentity.secondEditionFlag = 1;
         if (c.logoEntry == nullptr) {
             EXPECT_EQ(LoadStartupResources(c.step), StepResult::EndProgram);
@@ -409,7 +409,6 @@ TEST_F(StartupResourcesTest, IconsReadAheadAreTheStepsOwn) {
         EXPECT_TRUE(SameImage(62, LoadPackEntry(ProgramPack(), QString::fromLatin1(c.logoEntry))));
         EXPECT_TRUE(SameImage(0, LoadPackEntry(ProgramPack(), QStringLiteral("icons/shaded.png"))));
     }
-    FinishReadingIconEntries();  // nothing left to wait for
 }
 
 TEST_F(StartupResourcesTest, AMissingEntryEndsStartUpWithItsMessage) {
