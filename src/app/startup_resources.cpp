@@ -140,7 +140,8 @@ IconsReadAhead iconsReadAhead;
 // What was read ahead for `pack`; empty when another pack or none was read.
 std::vector<QByteArray> TakeReadIconEntries(const ResourcePack& pack) {
     IconsReadAhead read = std::exchange(iconsReadAhead, {});
-    return read.pack.end == pack.end ? std::move(read.entries) : std::vector<QByteArray>{};
+    const bool same = read.pack.start == pack.start && read.pack.end == pack.end;
+    return same ? std::move(read.entries) : std::vector<QByteArray>{};
 }
 
 }  // namespace

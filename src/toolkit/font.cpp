@@ -129,8 +129,8 @@ bool FamilyInstalled(FontState& state, const QString& family) {
         state.familiesCached = true;
     }
     // The list alone answers: Qt matches every other family it lists to
-    // itself (Z003, only italic, too), and matching a font would load a
-    // face, a millisecond of the launch for each family asked.
+    // itself, and matching a font would load a face, a millisecond of the
+    // launch for each family asked.
     return state.families.contains(family.toLower());
 }
 
