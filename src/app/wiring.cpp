@@ -26,10 +26,12 @@
 #include "sync/paragraph_saving_state.h"
 #include "sync/sync_state.h"
 #include "text/favourites_state.h"
+#include "toolkit/button_faces.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/status_bar.h"
 #include "ui/combo_fillers.h"
+#include "ui/icon_buttons.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
 #include "ui/window_state.h"
@@ -144,6 +146,7 @@ void InstallUpwardInterfaces() {
     mainWindowDrawing.install(&editorDrawing);
     statementListNeeds.install(&editorStatementList);
     mainWindowLeaving.install(&attendanceOnLeaving);
+    tk::InstallPressedFaceArtist(&PushButtonPressedFaces());
 }
 
 // A debug build stops here on an interface left uninstalled, rather than at

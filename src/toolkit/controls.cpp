@@ -1154,7 +1154,7 @@ void SetButtonFaces(int n, const QImage& face, const QImage& pressedFace) {
     auto* button = static_cast<detail::ImageButton*>(record->widget.data());
     button->face = face;
     button->pressedFace = pressedFace;
-    button->makePressedFace = nullptr;
+    button->pressedFaceWaits = false;
     button->update();
 }
 

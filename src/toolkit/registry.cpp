@@ -425,8 +425,10 @@ void ImageButton::paintEvent(QPaintEvent*) {
     const bool down = isDown() || isChecked();
     // Drawing the face takes the one drawing slot: while the program draws
     // (pumping events meanwhile), the plain face shows instead.
-    if (down && pressedFace.isNull() && makePressedFace && !DrawingOpen())
-        pressedFace = std::exchange(makePressedFace, nullptr)();
+    if (down && pressedFace.isNull() && pressedFaceWaits && !DrawingOpen()) {
+        pressedFaceWaits = false;
+        pressedFace = DrawWaitingPressedFace(ControlOf(this));
+    }
     const QImage& image = down && !pressedFace.isNull() ? pressedFace : face;
     if (!image.isNull()) {
         QPainter painter(this);

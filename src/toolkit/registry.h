@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 
 class QButtonGroup;
 class QKeyEvent;
@@ -135,16 +134,20 @@ private:
 };
 
 // A program-drawn button: shows `face`, or `pressedFace` while pressed or
-// toggled down; without one, `makePressedFace` draws it when first needed.
+// toggled down; while `pressedFaceWaits`, the installed artist draws it when
+// first needed (toolkit/button_faces.h).
 class ImageButton : public QAbstractButton {
 public:
     explicit ImageButton(QWidget* parent) : QAbstractButton(parent) {}
     QImage face, pressedFace;
-    std::function<QImage()> makePressedFace;
+    bool pressedFaceWaits = false;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// The artist's pressed face of `control` (toolkit/button_faces.h).
+QImage DrawWaitingPressedFace(int control);
 
 }  // namespace tk::detail

@@ -18,6 +18,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 namespace qm {
 
@@ -170,6 +172,37 @@ int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, 
     return 0;
 }
 
+namespace {
+
+// What a push button's pressed face is drawn from at its first press.
+struct WaitingPressedFace {
+    int width = 0;
+    int height = 0;
+    QString text;
+    qint32 icon = 0;
+    quint32 colour = 0;
+    bool large = false;
+};
+std::unordered_map<int, WaitingPressedFace> waitingPressedFaces;
+
+class PushButtonFaces final : public tk::PressedFaceArtist {
+public:
+    QImage DrawPressedFace(int control) override {
+        const auto waiting = waitingPressedFaces.find(control);
+        if (waiting == waitingPressedFaces.end()) return QImage();
+        const WaitingPressedFace f = std::move(waiting->second);
+        waitingPressedFaces.erase(waiting);
+        return FaceImage(f.width, f.height, true, f.text, f.icon, f.colour, {.large = f.large});
+    }
+};
+
+}  // namespace
+
+tk::PressedFaceArtist& PushButtonPressedFaces() {
+    static PushButtonFaces faces;
+    return faces;
+}
+
 int CreateIconButton(int control, const tk::Place& place, const QString& caption, const IconButtonLook& look) {
     const int flags = look.flags;
     const QString& pressedCaption = look.pressedCaption;
@@ -194,13 +227,13 @@ int CreateIconButton(int control, const tk::Place& place, const QString& caption
     }
     if (!tk::AddImageButton(n, place, shown, flags)) return 0;
     if (toggle) {
+        waitingPressedFaces.erase(n);
         tk::SetButtonFaces(n, face,
                            FaceImage(place.w, place.h, true, pressedShown, pressedIcon, kPressedTextColour, {.large = look.large}));
     } else {
         // A push button is seldom pressed: its pressed face waits for that.
-        tk::SetButtonFacesPressedLater(n, face, [w = place.w, h = place.h, shown, icon, textColour, large = look.large] {
-            return FaceImage(w, h, true, shown, icon, textColour, {.large = large});
-        });
+        waitingPressedFaces[n] = {place.w, place.h, shown, icon, textColour, look.large};
+        tk::SetButtonFacesPressedLater(n, face);
     }
     GreyButtonToCome(n);
     return n;

@@ -5,6 +5,7 @@
 // helpers for list items, menu items and the release text.
 
 #include "core/image_handle.h"
+#include "toolkit/button_faces.h"
 #include "toolkit/controls.h"
 
 #include <QString>
@@ -44,6 +45,10 @@ struct IconButtonLook {
 // number. Falls back to a plain text button when no face image can be made.
 // Returns the control number, 0 on failure.
 int CreateIconButton(int control, const tk::Place& place, const QString& caption, const IconButtonLook& look = {});
+
+// Draws the pressed faces that CreateIconButton's push buttons wait with;
+// installed by the wiring (tk::InstallPressedFaceArtist).
+tk::PressedFaceArtist& PushButtonPressedFaces();
 
 // A 16 by 16 copy of image n, made on first request and kept; null for
 // n < 1, beyond the cache or a missing image.

@@ -10,6 +10,7 @@
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
+#include "app/wiring.h"
 #include "core/program_end.h"
 #include "model/content_state.h"
 #include "model/school_details.h"
@@ -58,6 +59,8 @@ struct LoginTest : signin_test::SignInFixture {
         // In place of the base fixture's recording sinks, which put them back
         // when the test ends.
         qm::InstallInterfaceSinks();
+        // As the program is wired before its login window is built.
+        qm::WireProgram();
         qm::requesterState.reset();
         qm::requesterState.systemBox = [this](const QString& title, const QString& text, int style) {
             shown.push_back({title, text, style});
