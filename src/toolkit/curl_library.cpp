@@ -4,6 +4,13 @@
 
 #include <dlfcn.h>
 
+// libcurl needs GnuTLS only for protocols the program never speaks (LDAP,
+// RTMP), yet GnuTLS's load-time constructor would set up its whole crypto
+// stack and keep it: about 2 MB for the rest of the session. GnuTLS documents
+// this function, defined by the program (and exported, see CMakeLists.txt),
+// as the way to skip that; its callers still run gnutls_global_init first.
+extern "C" __attribute__((visibility("default"))) int _gnutls_global_init_skip() { return 1; }
+
 namespace tk {
 
 namespace {

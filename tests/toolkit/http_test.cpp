@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -324,6 +325,41 @@ TEST(Http, WorksFromAWorkerThread) {
     worker.join();
     EXPECT_EQ(state, kHttpFinished);
     EXPECT_EQ(size, 200000);
+}
+
+// GnuTLS, which libcurl brings for protocols the program never speaks, asks
+// the program at load whether to skip setting itself up. The answer must bind
+// to the program's own hook, not to GnuTLS's default: this executable is
+// linked as the program is and loads libcurl, so the dynamic linker's record
+// of its start shows where GnuTLS's question went.
+TEST(Http, GnuTlsBroughtByCurlTakesTheProgramsAnswerToSkipItsSetUp) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("bindings"));
+    environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), dir.filePath(QStringLiteral("bindings")));
+    child.setProcessEnvironment(environment);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.start(self, {QStringLiteral("--gtest_list_tests")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0);
+    QStringList answers;
+    bool gnutlsLoaded = false;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
+        QFile record(dir.filePath(name));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : record.readAll().split('\n')) {
+            if (!line.contains("libgnutls")) continue;
+            gnutlsLoaded = true;
+            if (line.contains("`_gnutls_global_init_skip'")) answers << QString::fromUtf8(line.simplified());
+        }
+    }
+    if (!gnutlsLoaded) GTEST_SKIP() << "this libcurl brings no GnuTLS";
+    ASSERT_FALSE(answers.isEmpty()) << "GnuTLS asked nothing";
+    for (const QString& answer : answers)
+        EXPECT_TRUE(answer.contains(QStringLiteral("to ") + self + QStringLiteral(" [0]"))) << answer.toStdString();
 }
 
 }  // namespace
