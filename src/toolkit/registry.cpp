@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -67,6 +68,19 @@ TkWindow* HolderOver(const QWidget* held) {
     return holder;
 }
 
+// A window the program hid keeps no pixels: Qt holds a hidden window's whole
+// picture until the window is freed, and most are kept for their next
+// opening (every window and menu once opened, the login window through the
+// session). Shown again, it is sized and drawn whole before it appears, as at
+// its first showing. A minimised window is hidden by the platform, not here.
+void LetGoOfPixels(QObject* watched) {
+    if (!watched->isWidgetType()) return;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!widget->isWindow() || widget->isVisible()) return;
+    if (QBackingStore* store = widget->backingStore(); store != nullptr && !store->size().isEmpty())
+        store->resize(QSize());
+}
+
 class ApplicationFilter : public QObject {
 public:
     using QObject::QObject;
@@ -83,6 +97,9 @@ public:
         case QEvent::ApplicationPaletteChange:
         case QEvent::ThemeChange:
             detail::WakeAppearanceTimers();
+            break;
+        case QEvent::Hide:
+            if (!event->spontaneous()) LetGoOfPixels(watched);
             break;
         default:
             break;
