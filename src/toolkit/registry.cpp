@@ -78,7 +78,7 @@ void LetGoOfPixels(QObject* watched) {
     auto* widget = static_cast<QWidget*>(watched);
     if (!widget->isWindow() || widget->isVisible()) return;
     if (QBackingStore* store = widget->backingStore(); store != nullptr && !store->size().isEmpty())
-        store->resize(QSize());
+        store->resize(QSize(0, 0));  // QSize() would ask X for a picture 65535 pixels square
 }
 
 class ApplicationFilter : public QObject {

@@ -96,13 +96,17 @@ TEST_F(HiddenPixels, EachKindOfWindowLetsGoOfItsPictureAndComesBackWhole) {
         Settle(shown);
         const QImage first = Picture(shown);
         ASSERT_FALSE(first.isNull());
-        if (shown == window) ASSERT_EQ(first.pixel(110, 100), CanvasBackStore(cCanvas)->pixel(100, 60)) << "the canvas as drawn";
+        if (shown == window) {
+            ASSERT_EQ(first.pixel(110, 100), CanvasBackStore(cCanvas)->pixel(100, 60)) << "the canvas as drawn";
+        }
         // Twice: the second showing starts from an empty store as the first did.
         for (int round = 0; round < 2; ++round) {
             kind.hide(shown);
             QCoreApplication::processEvents();
-            EXPECT_TRUE(Kept(shown).isEmpty()) << "hidden, it keeps " << Kept(shown).width() << "x"
-                                               << Kept(shown).height() << ", round " << round;
+            // Empty and valid: an invalid size is read as 65535 pixels square on X.
+            const QSize kept = Kept(shown);
+            EXPECT_TRUE(kept.isEmpty() && kept.isValid())
+                << "hidden, it keeps " << kept.width() << "x" << kept.height() << ", round " << round;
             ASSERT_EQ(kind.show(), shown);
             Settle(shown);
             EXPECT_EQ(Picture(shown), first) << "round " << round;
