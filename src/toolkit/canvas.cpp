@@ -12,6 +12,10 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace tk {
 
 namespace {
@@ -77,6 +81,62 @@ char16_t TypedCharacter(const QKeyEvent* event) {
     return c >= 32 && c != 127 ? c : 0;
 }
 
+// Pixels kept while no one sees them, as runs: a word of 0x80000000 | n
+// then one pixel repeated n times, or a word of n then n pixels as they are.
+// Drawn canvases are mostly flat paper and panels, which this packs many
+// times over at the speed of a copy.
+constexpr quint32 kRunFlag = 0x80000000u;
+constexpr qsizetype kShortestRun = 3;
+
+std::vector<quint32> PackPixels(const quint32* pixels, qsizetype count) {
+    std::vector<quint32> packed;
+    packed.reserve(size_t(count / 8 + 16));
+    qsizetype literalStart = 0;
+    const auto flushLiterals = [&](qsizetype end) {
+        for (qsizetype at = literalStart; at < end;) {
+            const qsizetype n = std::min<qsizetype>(end - at, kRunFlag - 1);
+            packed.push_back(quint32(n));
+            packed.insert(packed.end(), pixels + at, pixels + at + n);
+            at += n;
+        }
+    };
+    qsizetype i = 0;
+    while (i < count) {
+        qsizetype run = 1;
+        while (i + run < count && pixels[i + run] == pixels[i] && run < qsizetype(kRunFlag - 1)) ++run;
+        if (run >= kShortestRun) {
+            flushLiterals(i);
+            packed.push_back(kRunFlag | quint32(run));
+            packed.push_back(pixels[i]);
+            literalStart = i + run;
+        }
+        i += run;
+    }
+    flushLiterals(count);
+    packed.shrink_to_fit();
+    return packed;
+}
+
+// False, with `pixels` partly written, when `packed` does not hold `count` pixels.
+bool UnpackPixels(const std::vector<quint32>& packed, quint32* pixels, qsizetype count) {
+    qsizetype out = 0;
+    for (size_t at = 0; at < packed.size();) {
+        const quint32 word = packed[at++];
+        const qsizetype n = qsizetype(word & ~kRunFlag);
+        if (n > count - out) return false;
+        if (word & kRunFlag) {
+            if (at >= packed.size()) return false;
+            std::fill_n(pixels + out, n, packed[at++]);
+        } else {
+            if (qsizetype(packed.size() - at) < n) return false;
+            std::copy_n(packed.data() + at, n, pixels + out);
+            at += size_t(n);
+        }
+        out += n;
+    }
+    return out == count;
+}
+
 class CanvasWidget : public QWidget {
 public:
     CanvasWidget(QWidget* parent, int flags) : QWidget(parent) {
@@ -104,6 +164,7 @@ public:
     // A store kept while a drawing is open on it: replacing it would free the
     // pixels the open painter writes to. A canvas of no size keeps one pixel.
     QImage* store() {
+        unpack();
         const qreal ratio = devicePixelRatioF();
         const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
         if (store_.size() != pixels && !store_.paintingActive()) {
@@ -120,11 +181,40 @@ public:
         return &store_;
     }
 
-    bool hasStore() const { return !store_.isNull(); }
+    bool hasStore() const { return !store_.isNull() || packed_.has_value(); }
+
+    // While no one sees the canvas, its pixels are kept packed; the next
+    // drawing or showing takes them back bit for bit. Never under an open
+    // drawing, which writes to the store's pixels.
+    void pack() {
+        if (store_.isNull() || store_.paintingActive() || packed_.has_value() ||
+            store_.format() != QImage::Format_ARGB32_Premultiplied)
+            return;
+        const auto* pixels = reinterpret_cast<const quint32*>(store_.constBits());
+        const qsizetype count = store_.sizeInBytes() / qsizetype(sizeof(quint32));
+        std::vector<quint32> packed = PackPixels(pixels, count);
+        // Only what packs smaller: a photograph would only cost time.
+        if (qsizetype(packed.size()) * 2 > count) return;
+        packed_ = Packed{std::move(packed), store_.size(), store_.devicePixelRatio()};
+        store_ = QImage();
+    }
+
+    void unpack() {
+        if (!packed_.has_value()) return;
+        const Packed packed = std::move(*packed_);
+        packed_.reset();
+        QImage image(packed.size, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return;
+        if (!UnpackPixels(packed.pixels, reinterpret_cast<quint32*>(image.bits()),
+                          image.sizeInBytes() / qsizetype(sizeof(quint32))))
+            image.fill(palette().color(QPalette::Window));
+        image.setDevicePixelRatio(packed.ratio);
+        store_ = std::move(image);
+    }
 
     void park(bool parked) {
         parked_ = parked;
-        if (parked) store_ = QImage();
+        if (parked) store_ = QImage(), packed_.reset();
         setFocusPolicy(parked ? Qt::NoFocus : keyPolicy());
     }
 
@@ -133,6 +223,10 @@ public:
         const QRegion& changed = static_cast<const detail::OutputClosed*>(event)->changed;
         const QRegion seen = Uncovered(changed.isEmpty() ? QRegion(rect()) : changed);
         if (!seen.isEmpty()) update(seen);
+        // Drawn out of view (a page scrolled away): kept packed until it is
+        // scrolled back or drawn again. Not in a window yet to be shown,
+        // whose first showing would only unpack it again.
+        if (isVisible() && visibleRegion().isEmpty()) pack();
         return true;
     }
     bool takesKeys() const { return takesKeys_; }
@@ -143,6 +237,7 @@ protected:
     // The store is made by the first drawing, not on creation or resizing: a
     // long column of page canvases would otherwise hold every page's pixels.
     void paintEvent(QPaintEvent* event) override {
+        unpack();
         QPainter painter(this);
         if (store_.isNull()) {
             painter.fillRect(event->rect(), palette().color(QPalette::Window));
@@ -305,7 +400,14 @@ private:
 
     static constexpr int kRingWidth = 2;
 
+    struct Packed {
+        std::vector<quint32> pixels;
+        QSize size;
+        qreal ratio = 1;
+    };
+
     QImage store_;
+    std::optional<Packed> packed_;
     bool takesKeys_ = false;
     bool showsCaret_ = false;
     bool parked_ = false;
@@ -325,6 +427,13 @@ CanvasWidget* FindCanvas(int control) {
 namespace detail {
 
 QWidget* CreateCanvasWidget(QWidget* parent, int flags) { return new CanvasWidget(parent, flags); }
+
+void PackCanvasesOf(QWidget* window) {
+    // By dynamic_cast: the canvas has no meta-object of its own, so
+    // findChildren<CanvasWidget*> would take every widget for one.
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (auto* canvas = dynamic_cast<CanvasWidget*>(child)) canvas->pack();
+}
 
 int KeyCanvasInFocus() {
     // While no window is active (one just closed, the window manager not yet

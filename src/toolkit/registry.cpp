@@ -68,17 +68,19 @@ TkWindow* HolderOver(const QWidget* held) {
     return holder;
 }
 
-// A window the program hid keeps no pixels: Qt holds a hidden window's whole
-// picture until the window is freed, and most are kept for their next
+// A window the program hid lets go of its pixels: Qt holds a hidden window's
+// whole picture until the window is freed, and most are kept for their next
 // opening (every window and menu once opened, the login window through the
-// session). Shown again, it is sized and drawn whole before it appears, as at
-// its first showing. A minimised window is hidden by the platform, not here.
+// session). Its canvases' pixels are kept packed. Shown again, it is sized
+// and drawn whole before it appears, as at its first showing. A minimised
+// window is hidden by the platform, not here.
 void LetGoOfPixels(QObject* watched) {
     if (!watched->isWidgetType()) return;
     auto* widget = static_cast<QWidget*>(watched);
     if (!widget->isWindow() || widget->isVisible()) return;
     if (QBackingStore* store = widget->backingStore(); store != nullptr && !store->size().isEmpty())
         store->resize(QSize(0, 0));  // QSize() would ask X for a picture 65535 pixels square
+    detail::PackCanvasesOf(widget);
 }
 
 class ApplicationFilter : public QObject {

@@ -87,6 +87,8 @@ void ForgetWindowShortcuts(int window);
 
 // Canvas widgets (canvas.cpp).
 QWidget* CreateCanvasWidget(QWidget* parent, int flags);
+// Packs the pixels of every canvas in `window`, which no one sees now.
+void PackCanvasesOf(QWidget* window);
 // The canvas that takes keys and has the keyboard focus; -1 when none has.
 int KeyCanvasInFocus();
 void SetCanvasPointer(QWidget* canvas, int shape);

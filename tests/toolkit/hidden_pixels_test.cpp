@@ -1,6 +1,8 @@
 // A window or menu the program hides lets go of the picture Qt keeps of it,
 // and shown again it comes back pixel for pixel; hiding a control inside a
-// window takes nothing from the window.
+// window takes nothing from the window. A canvas no one sees (in a hidden
+// window, or drawn out of view) keeps its pixels packed, and gives them back
+// bit for bit.
 
 #include "tk_fixture.h"
 
@@ -10,7 +12,11 @@
 #include "toolkit/menus.h"
 
 #include <QBackingStore>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QMenu>
+
+#include <malloc.h>
 
 #include <functional>
 
@@ -123,6 +129,113 @@ TEST_F(HiddenPixels, AControlHiddenInAShownWindowTakesNothingFromIt) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Kept(window), kept);
     widget(cCanvas)->show();
+}
+
+// What the process holds from malloc now, in bytes.
+qint64 HeldBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// Pictures a program draws, from flat to none alike: the store must come back
+// exactly, whichever way it was kept.
+enum class Drawing { Flat, Lines, Stripes, Noise };
+
+void DrawPicture(QImage& image, Drawing drawing) {
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(0xF4, 0xF1, 0xEA));
+    switch (drawing) {
+    case Drawing::Flat: break;
+    case Drawing::Lines:
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int y = 10; y < image.height(); y += 17)
+            painter.drawText(QPointF(8, y), QStringLiteral("Grace reads with expression and care, %1").arg(y));
+        painter.fillRect(QRect(image.width() - 3, 0, 3, image.height()), Qt::black);  // a run at each row's end
+        break;
+    case Drawing::Stripes:
+        for (int x = 0; x < image.width(); x += 3) painter.fillRect(QRect(x, 0, 1 + x % 2, image.height()), Qt::red);
+        break;
+    case Drawing::Noise: {
+        QRandomGenerator random(7);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) row[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+        }
+        break;
+    }
+    }
+}
+
+TEST_F(HiddenPixels, ACanvasInAHiddenWindowGivesBackItsPixelsBitForBit) {
+    const struct {
+        Drawing drawing;
+        const char* name;
+        bool packs;
+    } cases[] = {
+        {Drawing::Flat, "flat", true},
+        {Drawing::Lines, "lines of text", true},
+        {Drawing::Stripes, "stripes of one and two pixels", false},
+        {Drawing::Noise, "no two pixels alike", false},
+    };
+    const QRect place(10, 200, 400, 90);  // beside no other control
+    MoveControl(cCanvas, place.x(), place.y(), place.width(), place.height());
+    Settle(window);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StartDrawingCanvas(cCanvas));
+        StopDrawing();
+        QImage* store = CanvasBackStore(cCanvas);
+        ASSERT_NE(store, nullptr);
+        DrawPicture(*store, c.drawing);
+        CanvasUpdated(cCanvas);
+        const QImage drawn = store->copy();
+        // The window's own picture goes too: what the canvas freed is the rest.
+        const qint64 picture = qint64(Kept(window).width()) * Kept(window).height() * 4;
+        const qint64 held = HeldBytes();
+        HideWindow(kWin);
+        QCoreApplication::processEvents();
+        const qint64 freed = held - HeldBytes() - picture;
+        if (c.packs) {
+            EXPECT_GT(freed, drawn.sizeInBytes() / 2) << "hidden, the canvas keeps its pixels as they are";
+        }
+        EXPECT_TRUE(CanvasHasBackStore(cCanvas));
+        ShowWindow(kWin);
+        Settle(window);
+        EXPECT_EQ(Picture(window).copy(place), drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << "shown again";
+        ASSERT_NE(CanvasBackStore(cCanvas), nullptr);
+        EXPECT_EQ(*CanvasBackStore(cCanvas), drawn) << "drawn on again";
+    }
+}
+
+// A page scrolled away: its canvases drawn while out of view keep their
+// pixels packed, and scrolled back they show what was drawn.
+TEST_F(HiddenPixels, ACanvasDrawnOutOfViewShowsItsDrawingWhenScrolledBack) {
+    constexpr int kPane = 3;
+    ASSERT_TRUE(AddContainer(kPane, Place{kWin, 10, 40, 400, 250, -1}));
+    ASSERT_TRUE(AddCanvas(cPicture, Place{kWin, 0, 600, 400, 250, kPane}, 0));
+    Settle(window);
+    ASSERT_TRUE(StartDrawingCanvas(cPicture));
+    FillOutput(0x204060);
+    StopDrawing();  // makes the store: drawn on while out of view
+    QImage* store = CanvasBackStore(cPicture);
+    ASSERT_NE(store, nullptr);
+    DrawPicture(*store, Drawing::Lines);
+    const QImage drawn = store->copy();
+    const qint64 held = HeldBytes();
+    ASSERT_TRUE(StartDrawingCanvas(cPicture));
+    StopDrawing();
+    QCoreApplication::processEvents();
+    EXPECT_GT(held - HeldBytes(), drawn.sizeInBytes() / 2) << "out of view, the canvas keeps its pixels as they are";
+    MoveControl(cPicture, 0, 0, 400, 250);
+    Settle(window);
+    EXPECT_EQ(Picture(window).copy(QRect(10, 40, 400, 250)), drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // In view, a drawing leaves it as it is: the next key finds its pixels there.
+    const qint64 shown = HeldBytes();
+    ASSERT_TRUE(StartDrawingCanvas(cPicture));
+    StopDrawing();
+    QCoreApplication::processEvents();
+    EXPECT_GT(HeldBytes() - shown, -drawn.sizeInBytes() / 2);
 }
 
 }  // namespace
