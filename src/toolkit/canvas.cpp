@@ -226,7 +226,7 @@ public:
         // Drawn out of view (a page scrolled away): kept packed until it is
         // scrolled back or drawn again. Not in a window yet to be shown,
         // whose first showing would only unpack it again.
-        if (isVisible() && visibleRegion().isEmpty()) pack();
+        if (isVisible() && OutOfView()) pack();
         return true;
     }
     bool takesKeys() const { return takesKeys_; }
@@ -359,6 +359,16 @@ private:
             region -= sibling->geometry().translated(-pos());
         }
         return region;
+    }
+    // Clipped away by a holder, as a page item scrolled off is: no sibling
+    // is looked at, so this costs nothing beside a keystroke's drawing.
+    bool OutOfView() const {
+        QRect seen = rect();
+        for (const QWidget* at = this; !at->isWindow() && at->parentWidget() != nullptr; at = at->parentWidget()) {
+            seen = seen.translated(at->pos()) & at->parentWidget()->rect();
+            if (seen.isEmpty()) return true;
+        }
+        return false;
     }
     static bool PaintsAll(const QWidget* widget) {
         return widget->testAttribute(Qt::WA_OpaquePaintEvent) || widget->autoFillBackground() ||

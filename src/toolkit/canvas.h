@@ -1,7 +1,9 @@
 #pragma once
 
 // Canvas back stores: the drawing code paints into a canvas's QImage outside
-// paint events; the canvas widget only copies that image to the screen.
+// paint events; the canvas widget only copies that image to the screen. While
+// no one sees a canvas (its window hidden, or a drawing ended with it out of
+// view) its pixels are kept packed; showing or drawing it takes them back.
 
 class QImage;
 
@@ -20,8 +22,8 @@ inline constexpr bool IsDynamicControl(int control) {
 // The back store of canvas `control`, or nullptr when there is no such canvas.
 // The image is sized to the canvas in device pixels (logical size times the
 // device pixel ratio, which is set on the image). It stays valid until the
-// canvas is resized or freed. Safe to draw on from a worker thread while the
-// UI thread does not resize or free the canvas. The store is made, or follows
+// canvas is resized, freed or packed (above). Safe to draw on from a worker
+// thread while the UI thread does not resize, free or hide the canvas. The store is made, or follows
 // a new size, at the first call after the canvas was created or resized, not
 // before; make that call on the UI thread. A canvas without a store shows its
 // background colour.
