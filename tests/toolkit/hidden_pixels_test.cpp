@@ -18,6 +18,20 @@
 
 #include <malloc.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifndef QM_TEST_UNDER_ASAN
+#define QM_TEST_UNDER_ASAN 0
+#endif
+#if QM_TEST_UNDER_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <functional>
 
 namespace {
@@ -131,10 +145,15 @@ TEST_F(HiddenPixels, AControlHiddenInAShownWindowTakesNothingFromIt) {
     widget(cCanvas)->show();
 }
 
-// What the process holds from malloc now, in bytes.
+// What the process holds from the allocator now, in bytes: the sanitizers'
+// own allocator when it stands in for malloc's.
 qint64 HeldBytes() {
+#if QM_TEST_UNDER_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
+#endif
 }
 
 // Pictures a program draws, from flat to none alike: the store must come back
