@@ -81,52 +81,76 @@ char16_t TypedCharacter(const QKeyEvent* event) {
     return c >= 32 && c != 127 ? c : 0;
 }
 
-// Pixels kept while no one sees them, as runs: a word of 0x80000000 | n
-// then one pixel repeated n times, or a word of n then n pixels as they are.
-// Drawn canvases are mostly flat paper and panels, which this packs many
-// times over at the speed of a copy.
+// Pixels kept while no one sees them, as runs: a word of 0x80000000 | n then
+// one pixel repeated n times; a word of 0x40000000 | n for n pixels as in the
+// row above (a shaded strip, a column of stripes); or a word of n then n
+// pixels as they are. Drawn canvases are mostly flat paper and panels, which
+// this packs many times over at the speed of a copy.
 constexpr quint32 kRunFlag = 0x80000000u;
+constexpr quint32 kAboveFlag = 0x40000000u;
+constexpr quint32 kLengthMask = kAboveFlag - 1;
 constexpr qsizetype kShortestRun = 3;
 
-std::vector<quint32> PackPixels(const quint32* pixels, qsizetype count) {
+std::vector<quint32> PackPixels(const quint32* pixels, qsizetype count, qsizetype stride) {
     std::vector<quint32> packed;
     packed.reserve(size_t(count / 8 + 16));
     qsizetype literalStart = 0;
     const auto flushLiterals = [&](qsizetype end) {
         for (qsizetype at = literalStart; at < end;) {
-            const qsizetype n = std::min<qsizetype>(end - at, kRunFlag - 1);
+            const qsizetype n = std::min<qsizetype>(end - at, kLengthMask);
             packed.push_back(quint32(n));
             packed.insert(packed.end(), pixels + at, pixels + at + n);
             at += n;
         }
     };
+    const auto emit = [&](qsizetype at, quint32 flag, qsizetype n) {
+        flushLiterals(at);
+        packed.push_back(flag | quint32(n));
+        if (flag == kRunFlag) packed.push_back(pixels[at]);
+        literalStart = at + n;
+    };
     qsizetype i = 0;
     while (i < count) {
         qsizetype run = 1;
-        while (i + run < count && pixels[i + run] == pixels[i] && run < qsizetype(kRunFlag - 1)) ++run;
-        if (run >= kShortestRun) {
-            flushLiterals(i);
-            packed.push_back(kRunFlag | quint32(run));
-            packed.push_back(pixels[i]);
-            literalStart = i + run;
+        while (i + run < count && pixels[i + run] == pixels[i] && run < qsizetype(kLengthMask)) ++run;
+        qsizetype above = 0;
+        if (i >= stride && stride > 0)
+            while (i + above < count && pixels[i + above] == pixels[i + above - stride] && above < qsizetype(kLengthMask))
+                ++above;
+        if (above >= kShortestRun && above >= run) {
+            emit(i, kAboveFlag, above);
+            i += above;
+        } else if (run >= kShortestRun) {
+            emit(i, kRunFlag, run);
+            i += run;
+        } else {
+            i += run;
         }
-        i += run;
     }
     flushLiterals(count);
     packed.shrink_to_fit();
     return packed;
 }
 
-// False, with `pixels` partly written, when `packed` does not hold `count` pixels.
-bool UnpackPixels(const std::vector<quint32>& packed, quint32* pixels, qsizetype count) {
+// False, with `pixels` partly written, when `packed` does not hold `count`
+// pixels of rows `stride` pixels long.
+bool UnpackPixels(const std::vector<quint32>& packed, quint32* pixels, qsizetype count, qsizetype stride) {
     qsizetype out = 0;
     for (size_t at = 0; at < packed.size();) {
         const quint32 word = packed[at++];
-        const qsizetype n = qsizetype(word & ~kRunFlag);
+        const qsizetype n = qsizetype(word & kLengthMask);
         if (n > count - out) return false;
         if (word & kRunFlag) {
             if (at >= packed.size()) return false;
             std::fill_n(pixels + out, n, packed[at++]);
+        } else if (word & kAboveFlag) {
+            if (out < stride || stride <= 0) return false;
+            // A row at a time, so that no copy reads what it writes.
+            for (qsizetype done = 0; done < n;) {
+                const qsizetype part = std::min(n - done, stride);
+                std::copy_n(pixels + out + done - stride, part, pixels + out + done);
+                done += part;
+            }
         } else {
             if (qsizetype(packed.size() - at) < n) return false;
             std::copy_n(packed.data() + at, n, pixels + out);
@@ -192,7 +216,7 @@ public:
             return;
         const auto* pixels = reinterpret_cast<const quint32*>(store_.constBits());
         const qsizetype count = store_.sizeInBytes() / qsizetype(sizeof(quint32));
-        std::vector<quint32> packed = PackPixels(pixels, count);
+        std::vector<quint32> packed = PackPixels(pixels, count, store_.bytesPerLine() / qsizetype(sizeof(quint32)));
         // Only what packs smaller: a photograph would only cost time.
         if (qsizetype(packed.size()) * 2 > count) return;
         packed_ = Packed{std::move(packed), store_.size(), store_.devicePixelRatio()};
@@ -206,7 +230,8 @@ public:
         QImage image(packed.size, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) return;
         if (!UnpackPixels(packed.pixels, reinterpret_cast<quint32*>(image.bits()),
-                          image.sizeInBytes() / qsizetype(sizeof(quint32))))
+                          image.sizeInBytes() / qsizetype(sizeof(quint32)),
+                          image.bytesPerLine() / qsizetype(sizeof(quint32))))
             image.fill(palette().color(QPalette::Window));
         image.setDevicePixelRatio(packed.ratio);
         store_ = std::move(image);

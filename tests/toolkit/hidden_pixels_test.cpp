@@ -158,7 +158,7 @@ qint64 HeldBytes() {
 
 // Pictures a program draws, from flat to none alike: the store must come back
 // exactly, whichever way it was kept.
-enum class Drawing { Flat, Lines, Stripes, Noise };
+enum class Drawing { Flat, Lines, Stripes, Shaded, Noise };
 
 void DrawPicture(QImage& image, Drawing drawing) {
     QPainter painter(&image);
@@ -174,6 +174,14 @@ void DrawPicture(QImage& image, Drawing drawing) {
     case Drawing::Stripes:
         for (int x = 0; x < image.width(); x += 3) painter.fillRect(QRect(x, 0, 1 + x % 2, image.height()), Qt::red);
         break;
+    case Drawing::Shaded: {  // a window's header: no two pixels of a row alike
+        QLinearGradient shade(0, 0, image.width(), 0);
+        shade.setColorAt(0, QColor(0x10, 0x30, 0x70));
+        shade.setColorAt(1, QColor(0xF0, 0xE0, 0x90));
+        painter.fillRect(image.rect(), shade);
+        painter.drawText(QPointF(40, 30), QStringLiteral("Teacher login"));
+        break;
+    }
     case Drawing::Noise: {
         QRandomGenerator random(7);
         for (int y = 0; y < image.height(); ++y) {
@@ -193,7 +201,8 @@ TEST_F(HiddenPixels, ACanvasInAHiddenWindowGivesBackItsPixelsBitForBit) {
     } cases[] = {
         {Drawing::Flat, "flat", true},
         {Drawing::Lines, "lines of text", true},
-        {Drawing::Stripes, "stripes of one and two pixels", false},
+        {Drawing::Stripes, "stripes of one and two pixels", true},
+        {Drawing::Shaded, "shaded from side to side", true},
         {Drawing::Noise, "no two pixels alike", false},
     };
     const QRect place(10, 200, 400, 90);  // beside no other control
