@@ -103,7 +103,7 @@ std::vector<quint32> PackPixels(const quint32* pixels, qsizetype count, qsizetyp
             at += n;
         }
     };
-    const auto emit = [&](qsizetype at, quint32 flag, qsizetype n) {
+    const auto code = [&](qsizetype at, quint32 flag, qsizetype n) {
         flushLiterals(at);
         packed.push_back(flag | quint32(n));
         if (flag == kRunFlag) packed.push_back(pixels[at]);
@@ -118,10 +118,10 @@ std::vector<quint32> PackPixels(const quint32* pixels, qsizetype count, qsizetyp
             while (i + above < count && pixels[i + above] == pixels[i + above - stride] && above < qsizetype(kLengthMask))
                 ++above;
         if (above >= kShortestRun && above >= run) {
-            emit(i, kAboveFlag, above);
+            code(i, kAboveFlag, above);
             i += above;
         } else if (run >= kShortestRun) {
-            emit(i, kRunFlag, run);
+            code(i, kRunFlag, run);
             i += run;
         } else {
             i += run;
