@@ -120,12 +120,10 @@ std::vector<quint32> PackPixels(const quint32* pixels, qsizetype count, qsizetyp
         if (above >= kShortestRun && above >= run) {
             code(i, kAboveFlag, above);
             i += above;
-        } else if (run >= kShortestRun) {
-            code(i, kRunFlag, run);
-            i += run;
-        } else {
-            i += run;
+            continue;
         }
+        if (run >= kShortestRun) code(i, kRunFlag, run);
+        i += run;
     }
     flushLiterals(count);
     packed.shrink_to_fit();

@@ -23,10 +23,10 @@ inline constexpr bool IsDynamicControl(int control) {
 // The image is sized to the canvas in device pixels (logical size times the
 // device pixel ratio, which is set on the image). It stays valid until the
 // canvas is resized, freed or packed (above). Safe to draw on from a worker
-// thread while the UI thread does not resize, free or hide the canvas. The store is made, or follows
-// a new size, at the first call after the canvas was created or resized, not
-// before; make that call on the UI thread. A canvas without a store shows its
-// background colour.
+// thread while the UI thread does not resize, free or hide the canvas. The
+// store is made, or follows a new size, at the first call after the canvas
+// was created or resized, not before; make that call on the UI thread. A
+// canvas without a store shows its background colour.
 QImage* CanvasBackStore(int control);
 
 // True once canvas `control` has a back store; false for a missing control.
