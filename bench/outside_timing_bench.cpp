@@ -20,7 +20,8 @@
 //   16 ms); the main window at rest with auto-save on, CPU and wake-ups of
 //   every thread from /proc (goals: under 0.1 % of a core, under 2 a
 //   second); peak memory (VmHWM) against an empty window of the main
-//   window's size (goal: at most 2 times).
+//   window's size (goal: at most 2 times), and how much of that is the
+//   executable's own code.
 //
 // Built outside the unity batches: the X headers' macros would reach the
 // files after it.
@@ -141,6 +142,26 @@ void WriteMappedKb(qint64 pid, const char* fileVariable) {
             if (kb >= 64) std::fprintf(f, "%lld %s\n", kb, mapped.c_str());
         std::fclose(f);
     }
+}
+
+// What of the process's own executable's code is in memory, in kB: the
+// pages its run has touched and the 64 kB the kernel maps around each. It
+// grows when src/function_order.txt no longer names what a session runs
+// (scripts/order_functions.sh writes it again).
+qint64 ExecutableCodeKb(qint64 pid) {
+    const QByteArray executable = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).toUtf8();
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (executable.isEmpty() || !smaps.open(QIODevice::ReadOnly)) return 0;
+    qint64 kb = 0;
+    bool code = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
+            code = fields.size() >= 6 && fields[5] == executable && fields[1].contains('x');
+        else if (code && fields.size() >= 2 && fields[0] == "Rss:")
+            kb += fields[1].toLongLong();
+    }
+    return kb;
 }
 
 // CPU nanoseconds and sleeps ended (voluntary switches) of every thread.
@@ -625,7 +646,7 @@ std::string LineEditKeys(Screen& screen, const bench::PrivateXServer& x, const Q
 struct SessionFigures {
     std::vector<double> keystrokeMs, firstLetterMs, writtenLineEditMs, emptyLineEditMs, reopenMs;
     double cpuPercent = 0, wakeupsPerSecond = 0;
-    qint64 peakKb = 0;
+    qint64 peakKb = 0, codeKb = 0;
     int width = 0, height = 0;
     std::string error;
 };
@@ -707,6 +728,7 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
     }
 
     WriteMappedKb(child.Pid(), "QM_BENCH_PROGRAM_MAPS");
+    figures.codeKb = ExecutableCodeKb(child.Pid());
 
     // At rest, auto-save on as a teacher starts: after a moment for what the
     // session queued, every thread's CPU and wake-ups.
@@ -747,7 +769,7 @@ void BM_SignedInByDamage(benchmark::State& state) {
         return;
     }
     std::vector<double> keystrokes, firstLetters, writtenLineEdit, emptyLineEdit, reopenings, cpu, wakeups, peaks,
-        peerPeaks;
+        peerPeaks, codeKbs;
     const double loadBefore = LoadAverage();
     for (auto _ : state) {
         for (int round = 0; round < kSessionRounds; ++round) {
@@ -765,6 +787,7 @@ void BM_SignedInByDamage(benchmark::State& state) {
             cpu.push_back(figures.cpuPercent);
             wakeups.push_back(figures.wakeupsPerSecond);
             peaks.push_back(double(figures.peakKb));
+            codeKbs.push_back(double(figures.codeKb));
             peerPeaks.push_back(double(PeerPeakKb(screen, x, school.dir.path(), figures.width, figures.height)));
             screen.PumpFor(200 * kMs);
         }
@@ -789,6 +812,7 @@ void BM_SignedInByDamage(benchmark::State& state) {
     state.counters["rest_cpu_percent"] = Median(cpu);
     state.counters["rest_wakeups_per_s"] = Median(wakeups);
     state.counters["peak_kb"] = Median(peaks);
+    state.counters["program_code_kb"] = Median(codeKbs);
     state.counters["empty_peer_peak_kb"] = Median(peerPeaks);
     state.counters["peak_ratio"] = Median(peaks) / std::max(1.0, Median(peerPeaks));
     state.counters["load_1min"] = (loadBefore + LoadAverage()) / 2;

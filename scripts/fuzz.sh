@@ -37,7 +37,7 @@ export QT_QPA_PLATFORM=offscreen
 build_targets() {
   local compilers=()
   [ -f "$build/build.ninja" ] || compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-  cmake -S . -B "$build" -G Ninja -DQM_FUZZ=ON -DQM_DEBUG_INFO=lines -DQM_UNITY=ON "${compilers[@]}" >/dev/null
+  cmake -S . -B "$build" -G Ninja -DQM_FUZZ=ON -DQM_DEBUG_INFO=lines -DQM_UNITY=ON -DQM_FUNCTION_ORDER=OFF "${compilers[@]}" >/dev/null
   cmake --build "$build" --target qm_fuzz
 }
 

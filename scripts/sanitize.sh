@@ -37,7 +37,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DQM_BENCH=OFF -DQM_UNITY=ON -DQM_DEBUG_INFO=lines >/dev/null
+  -DQM_BENCH=OFF -DQM_UNITY=ON -DQM_DEBUG_INFO=lines -DQM_FUNCTION_ORDER=OFF >/dev/null
 cmake --build "$build"
 [ "${1:-}" != "--build" ] || exit 0
 
