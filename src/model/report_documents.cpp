@@ -1,7 +1,5 @@
 #include "model/report_documents.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 #include "core/crc.h"
@@ -168,11 +166,12 @@ void ApplyDocumentMembers(DocumentRecord& record, const JsonValue& element, QLat
 }
 
 void DeriveParagraphDisplay(ParagraphRecord& record) {
-    static const QRegularExpression kSubject(QStringLiteral("\\[subject\\]"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    // A plain search, not a pattern: a class's download passes every
+    // paragraph here, and a pattern would bring in its library's matcher.
+    const QLatin1StringView subject("[subject]");
     record.text = record.original;
-    if (record.text.contains(kSubject))
-        record.text.replace(kSubject, GetMarkedSubjectName(record.subject_id));
+    if (record.text.contains(subject, Qt::CaseInsensitive))
+        record.text.replace(subject, GetMarkedSubjectName(record.subject_id), Qt::CaseInsensitive);
     record.grade = record.ograde;
 }
 

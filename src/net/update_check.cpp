@@ -13,11 +13,11 @@
 #include "toolkit/http.h"
 #include "toolkit/system.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <sys/utsname.h>
 
+#include <array>
 #include <span>
 
 namespace qm {
@@ -113,10 +113,24 @@ QString ReplaceWholeWord(const QString& text, const QString& word, const QString
     return out;
 }
 
-const QRegularExpression& VersionForm() {
-    static const QRegularExpression form(QStringLiteral("^(\\d+)r(\\d+)\\.(\\d+)\\.(\\d+)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return form;
+// The four numbers of "2024r6.5.74" (the "r" in either case), each without
+// its leading zeros; false for any other text.
+bool VersionFields(QStringView text, std::array<QStringView, 4>& fields) {
+    qsizetype at = 0;
+    for (int field = 0; field < 4; ++field) {
+        if (field > 0) {
+            const QChar mark = field == 1 ? QLatin1Char('r') : QLatin1Char('.');
+            if (at >= text.size() || text[at].toLower() != mark) return false;
+            ++at;
+        }
+        const qsizetype start = at;
+        while (at < text.size() && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9')) ++at;
+        if (at == start) return false;
+        qsizetype first = start;
+        while (first + 1 < at && text[first] == QLatin1Char('0')) ++first;
+        fields[size_t(field)] = text.sliced(first, at - first);
+    }
+    return at == text.size();
 }
 
 }  // namespace
@@ -242,16 +256,12 @@ int CheckForUpdate() {
 }
 
 int CompareVersions(const QString& a, const QString& b) {
-    const QRegularExpressionMatch ma = VersionForm().match(a.trimmed());
-    const QRegularExpressionMatch mb = VersionForm().match(b.trimmed());
-    if (ma.hasMatch() && mb.hasMatch()) {
-        for (int field = 1; field <= 4; ++field) {
-            // Fields compare as numbers; leading zeros and length do not count.
-            QString x = ma.captured(field), y = mb.captured(field);
-            while (x.size() > 1 && x.startsWith(QLatin1Char('0'))) x.remove(0, 1);
-            while (y.size() > 1 && y.startsWith(QLatin1Char('0'))) y.remove(0, 1);
-            if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
-            if (const int c = x.compare(y); c != 0) return c < 0 ? -1 : 1;
+    std::array<QStringView, 4> x, y;
+    if (VersionFields(QStringView(a).trimmed(), x) && VersionFields(QStringView(b).trimmed(), y)) {
+        // Fields compare as numbers of any length: the longer is the larger.
+        for (size_t field = 0; field < 4; ++field) {
+            if (x[field].size() != y[field].size()) return x[field].size() < y[field].size() ? -1 : 1;
+            if (const int c = x[field].compare(y[field]); c != 0) return c < 0 ? -1 : 1;
         }
         return 0;
     }

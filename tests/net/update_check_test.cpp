@@ -345,6 +345,15 @@ TEST(CompareVersions, FieldsCompareAsNumbers) {
         {"2024r6.5.74", "2024r6.5.100", -1},
         {"", "2025r1.0.0", -1},
         {"abc", "ABC", 0},
+        // Blanks around a version do not count; anything else that is not
+        // four numbers in that form compares as text, whole.
+        {" 2024r9.0.0\n", "2024r10.0.0", -1},
+        {"2024r9.0", "2024r10.0", 1},
+        {"2024r1.2.3.4", "2024r1.2.3", 1},
+        {"2024r1.2.3x", "2024r1.2.3", 1},
+        {"2024r.2.3", "2024r1.2.3", -1},
+        {"2024x9.0.0", "2024x10.0.0", 1},
+        {"0000r0.00.0", "0r0.0.000", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qm::CompareVersions(QLatin1String(c.a), QLatin1String(c.b)), c.result) << c.a << " " << c.b;
