@@ -118,23 +118,37 @@ qint64 ProcessStatusKb(qint64 pid, const char* field) {
     return 0;
 }
 
+// What each mapping of the process holds now, in kB, with the file it maps
+// ("[anon]" for none) and its permissions ("r-xp"); nothing when the process
+// has ended.
+struct Mapped {
+    QByteArray file, permissions;
+    long long kb = 0;
+};
+std::vector<Mapped> MappedKb(qint64 pid) {
+    std::vector<Mapped> mapped;
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly)) return mapped;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
+            mapped.push_back({fields.size() >= 6 ? fields[5] : QByteArray("[anon]"), fields[1]});
+        else if (!mapped.empty() && fields.size() >= 2 && fields[0] == "Rss:")
+            mapped.back().kb += fields[1].toLongLong();
+    }
+    return mapped;
+}
+
 // With the variable `fileVariable` naming a file (QM_BENCH_PROGRAM_MAPS for the
 // program, QM_BENCH_PEER_MAPS for its empty peer), what each mapped file and
 // the anonymous memory of the process hold now, in kB, for finding where the
 // memory goes.
 void WriteMappedKb(qint64 pid, const char* fileVariable) {
     const QByteArray out = qgetenv(fileVariable);
-    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
-    if (out.isEmpty() || !smaps.open(QIODevice::ReadOnly)) return;
+    if (out.isEmpty()) return;
     std::map<std::string, long long> byName;
-    std::string name;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
-            name = (fields.size() >= 6 ? fields[5].toStdString() : "[anon]") + " " + fields[1].toStdString();
-        else if (fields.size() >= 2 && fields[0] == "Rss:")
-            byName[name] += fields[1].toLongLong();
-    }
+    for (const Mapped& mapping : MappedKb(pid))
+        byName[(mapping.file + ' ' + mapping.permissions).toStdString()] += mapping.kb;
     if (FILE* f = std::fopen(out.constData(), "w")) {
         std::fprintf(f, "%lld VmHWM\n%lld VmRSS\n", static_cast<long long>(ProcessStatusKb(pid, "VmHWM")),
                      static_cast<long long>(ProcessStatusKb(pid, "VmRSS")));
@@ -150,17 +164,9 @@ void WriteMappedKb(qint64 pid, const char* fileVariable) {
 // (scripts/order_functions.sh writes it again).
 qint64 ExecutableCodeKb(qint64 pid) {
     const QByteArray executable = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).toUtf8();
-    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
-    if (executable.isEmpty() || !smaps.open(QIODevice::ReadOnly)) return 0;
     qint64 kb = 0;
-    bool code = false;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
-            code = fields.size() >= 6 && fields[5] == executable && fields[1].contains('x');
-        else if (code && fields.size() >= 2 && fields[0] == "Rss:")
-            kb += fields[1].toLongLong();
-    }
+    for (const Mapped& mapping : MappedKb(pid))
+        if (mapping.file == executable && mapping.permissions.contains('x')) kb += mapping.kb;
     return kb;
 }
 
