@@ -65,7 +65,10 @@ struct WindowAtRest : SessionWindow {
     }
 
     // Passes for `ms`; ends with the tick of a timer without work, which
-    // wakes the loop asleep until an event and nothing else.
+    // wakes the loop asleep until an event and nothing else. The passes end
+    // when that tick comes, not by a clock of their own: a clock started
+    // after the timer could still read under `ms` when the tick is taken,
+    // and the next pass would then sleep for days.
     static void QueueNothing() {
         tk::Event nothing;
         nothing.kind = tk::kEventTimer;
@@ -75,10 +78,12 @@ struct WindowAtRest : SessionWindow {
     }
 
     void PassFor(int ms) {
-        QTimer::singleShot(ms, [] { QueueNothing(); });
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) Pass();
+        bool woken = false;
+        QTimer::singleShot(ms, Qt::PreciseTimer, [&woken] {
+            woken = true;
+            QueueNothing();
+        });
+        while (!woken) Pass();
     }
 
     void Type(PageItem& item, QChar character) {
